@@ -1,0 +1,166 @@
+#pragma once
+
+#include "InputConfigurations.h"
+#include "SourceEncoder.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+/** The Orvel Pan processor: one object per plug-in instance.
+
+    Holds the six automatable parameters and turns each change into new targets for its eight
+    encoders, holds the options (input configuration, output convention, distance attenuation,
+    view, the instance's look on the scene), publishes meter levels and two refresh flags that the
+    editor and the scene poll.
+
+    Threads: the host may call setParameter from any thread, also during the audio callback.
+    Every value that crosses threads is an atomic. The encoders themselves belong to the audio
+    thread: the control side publishes what they should aim at (see EncoderAim) and the audio
+    callback applies it at the start of the next block, where the per-sample glide absorbs it.
+*/
+class CorvaneAudioProcessor : public juce::AudioProcessor
+{
+public:
+    /** The process-wide house look; one shared instance while any processor lives. */
+    class TarnwellLookAndFeel;
+
+    enum ParameterIndex
+    {
+        azimuthIndex = 0,
+        elevationIndex,
+        distanceIndex,
+        widthIndex,
+        gainIndex,
+        showOnSceneIndex,
+        numParameterIndices
+    };
+
+    static constexpr int maxSources = 8;
+    static constexpr int maxBlockSize = 8192;
+    static constexpr int numMeters = 12;
+
+    CorvaneAudioProcessor();
+    ~CorvaneAudioProcessor() override;
+
+    // The double-precision callbacks and the length-limited name queries keep the framework's
+    // behaviour; these keep them visible beside the overrides below.
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    using juce::AudioProcessor::getParameterName;
+    using juce::AudioProcessor::getParameterText;
+
+    //==============================================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    const juce::String getInputChannelName (int channelIndex) const override;
+    const juce::String getOutputChannelName (int channelIndex) const override;
+    bool isInputChannelStereoPair (int index) const override;
+    bool isOutputChannelStereoPair (int index) const override;
+    bool silenceInProducesSilenceOut() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumParameters() override;
+    const juce::String getParameterName (int index) override;
+    float getParameter (int index) override;
+    const juce::String getParameterText (int index) override;
+    float getParameterDefaultValue (int index) override;
+    /** Stores v for parameter index and applies it; NaN and infinite values are ignored. */
+    void setParameter (int index, float v) override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================================
+    /** Selects a row of the input-configuration table (ids outside 0..15 take the Mono row). */
+    void setInputConfiguration (int id);
+    /** Picks the configuration from the host's input channel count and host kind. */
+    void detectInputConfiguration();
+    /** 0 = "Off", 1..5: exponent index / 3 of the distance law. */
+    void setDistanceAttenuationFactor (int index);
+    /** 0 = FuMa, 1 = ambiX (any other value is FuMa for the encoders). */
+    void setOutputConfiguration (int index);
+
+    /** Brings the encoders up to date with the latest settings. Called by the audio callback at
+        the start of every block; also callable from a test while no audio runs. */
+    void applyPendingEncoderSettings() noexcept;
+
+    /** The parameter table. */
+    static const char* parameterNameFor (int index);
+    static float parameterDefaultFor (int index);
+    /** General notation with at most 6 significant digits (0.9, 0.123457, 0), locale-free. */
+    static juce::String formatValue (float v);
+
+    static HostKind detectHostKind();
+
+    //==============================================================================================
+    std::atomic<int> inputConfigID { -1 };
+    std::atomic<int> numConfigChannels { 0 };
+    std::atomic<int> numSources { 2 };
+    std::atomic<int> activeChannelCount { 2 };
+    std::array<SourceEncoder, maxSources> encoders {};
+    std::array<std::atomic<float>, maxSources> sourceAngles {};
+    std::atomic<float> nearElevation { 0.0f };
+    std::atomic<float> outputGain { 1.0f };
+    float smoothedOutputGain = 1.0f;
+    std::array<std::atomic<float>, numMeters> meterLevels {};
+    HostKind hostType = HostKind::other;
+    std::array<std::atomic<float>, numParameterIndices> parameterValues {};
+    std::atomic<bool> guiNeedsRefresh { true };
+    std::atomic<bool> sceneNeedsRefresh { true };
+    std::atomic<int> idxGUI { 0 };
+    std::atomic<int> idxOutputConfig { 1 };
+    std::atomic<int> idxDistAttenuationFactor { 0 };
+    std::array<std::array<float, maxBlockSize>, maxSources> scratchBuffer;
+    juce::Colour widgetColour;
+    std::atomic<int> widgetIsVisible { -1 };
+    juce::String widgetLabel;
+
+private:
+    /** What the encoders should aim at, written by any control thread and applied by the audio
+        thread. A bit in `changed` says which group of values is new. */
+    struct EncoderAim
+    {
+        enum : unsigned { azimuthChanged = 1, elevationChanged = 2, exponentChanged = 4,
+                          distanceChanged = 8, conventionChanged = 16 };
+
+        std::array<std::atomic<float>, maxSources> azimuth {};
+        std::atomic<float> elevation { 0.0f };
+        std::atomic<float> exponent { 1.0f };
+        std::atomic<float> distance { 1.0f };
+        std::atomic<int> convention { 0 };
+        std::atomic<unsigned> changed { 0 };
+
+        void mark (unsigned bits) noexcept { changed.fetch_or (bits, std::memory_order_release); }
+    };
+
+    void raiseBothFlags() noexcept;
+    void applyConfigurationRow (int id);
+
+    // Process-wide scene registry: the instance is on the scene for its whole life.
+    void registerOnScene();
+    void unregisterFromScene();
+    void openSceneWindowIfNeeded();
+
+    EncoderAim aim;
+    juce::SharedResourcePointer<TarnwellLookAndFeel> sharedLookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
+};
