@@ -301,29 +301,3 @@ void CorvaneAudioProcessor::applyPendingEncoderSettings() noexcept
             encoder.setAzimuth (aim.azimuth[i].load (std::memory_order_relaxed));
     }
 }
-
-//==================================================================================================
-void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    // Until the encoding callback exists the outputs stay silent rather than carry raw input.
-    buffer.clear();
-}
-
-void CorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
-}
-
-void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
-{
-    destination.reset();
-}
-
-void CorvaneAudioProcessor::setStateInformation (const void*, int) {}
-
-//==================================================================================================
-// Scene registry hooks: the process-wide scene list and window arrive with the scene registry.
-void CorvaneAudioProcessor::registerOnScene() {}
-void CorvaneAudioProcessor::unregisterFromScene() {}
-void CorvaneAudioProcessor::openSceneWindowIfNeeded() {}
