@@ -95,9 +95,7 @@ void CorvaneAudioProcessor::releaseResources() {}
 
 bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {
-    const int ins = layout.getMainInputChannels();
-    const int outs = layout.getMainOutputChannels();
-    return outs == 4 && (ins == 1 || ins == 2 || ins == 4 || ins == 6 || ins == 8);
+    return InputConfigurations::isHostLayout (layout.getMainInputChannels(), layout.getMainOutputChannels());
 }
 
 const juce::String CorvaneAudioProcessor::getInputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }

@@ -21,9 +21,29 @@ enum class HostKind
     other
 };
 
+/** A channel layout offered to hosts: input and output channel counts. */
+struct HostLayout
+{
+    int inputs;
+    int outputs;
+};
+
 namespace InputConfigurations
 {
     constexpr int count = 16;
+
+    /** The layouts offered to hosts, in the order hosts see them (an order that some hosts
+        store in their projects, so it never changes). */
+    constexpr std::array<HostLayout, 5> hostLayouts { { { 1, 4 }, { 2, 4 }, { 4, 4 }, { 6, 4 }, { 8, 4 } } };
+
+    /** True if the counts are one of hostLayouts. */
+    constexpr bool isHostLayout (int inputs, int outputs)
+    {
+        for (const auto& layout : hostLayouts)
+            if (layout.inputs == inputs && layout.outputs == outputs)
+                return true;
+        return false;
+    }
 
     /** The sixteen configurations, indexed by id. */
     const std::array<InputConfiguration, count>& table();

@@ -9,3 +9,7 @@ set(ORVEL_WEBSITE "https://tarnwell.example")
 set(ORVEL_EMAIL "plugins@tarnwell.example")
 set(ORVEL_BUNDLE_ID "example.tarnwell.orvelpan")
 set(ORVEL_LV2_URI "https://tarnwell.example/plugins/orvel-pan")
+set(ORVEL_VST3_CATEGORIES Fx Spatial)
+set(ORVEL_VST2_CATEGORY 5)          # spatialiser
+set(ORVEL_AAX_CATEGORY 0x200)       # sound field
+set(ORVEL_AU_TYPE "aumf")           # an effect that also takes MIDI
