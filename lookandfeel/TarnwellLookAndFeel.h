@@ -1,10 +1,19 @@
 #pragma once
 
 #include "../engine/CorvaneAudioProcessor.h"
+#include "AltLookAndFeel.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-/** The process-wide house look, shared by all processors of the process. */
-class CorvaneAudioProcessor::TarnwellLookAndFeel : public juce::LookAndFeel_V3
+/** The house look as the process-wide default. The processors share one instance through their
+    juce::SharedResourcePointer: the first processor creates it and it becomes the default look of
+    every component without one of its own (and, through the typeface rule, puts all default text
+    in Roboto); the last processor deletes it, and the framework's own look is the default again
+    before it goes, so no component is ever left with a deleted default. */
+class CorvaneAudioProcessor::TarnwellLookAndFeel : public AltLookAndFeel
 {
+public:
+    TarnwellLookAndFeel();
+    ~TarnwellLookAndFeel() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (TarnwellLookAndFeel)
 };

@@ -10,7 +10,7 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev googletest libbenchmark-dev
-    fonts-roboto-unhinted
+    fonts-roboto-unhinted fonts-dejavu-core
     lilv-utils lv2-dev jalv jackd2
     xvfb xauth
     clang libclang-rt-14-dev clang-format
