@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockEncoder.h"
 #include "InputConfigurations.h"
 #include "SourceEncoder.h"
 
@@ -102,6 +103,12 @@ public:
         the start of every block; also callable from a test while no audio runs. */
     void applyPendingEncoderSettings() noexcept;
 
+    /** Puts every glide and fade at its end, so that the next block starts exactly at the current
+        settings: the encoders' gains on their targets, the output gain on its target, and the
+        encoded source count on the configuration's (no cross-fade). For offline rendering; call
+        it only while no audio runs. */
+    void settle() noexcept;
+
     /** The parameter table. */
     static const char* parameterNameFor (int index);
     static float parameterDefaultFor (int index);
@@ -128,7 +135,6 @@ public:
     std::atomic<int> idxGUI { 0 };
     std::atomic<int> idxOutputConfig { 1 };
     std::atomic<int> idxDistAttenuationFactor { 0 };
-    std::array<std::array<float, maxBlockSize>, maxSources> scratchBuffer;
     juce::Colour widgetColour;
     std::atomic<int> widgetIsVisible { -1 };
     juce::String widgetLabel;
@@ -159,7 +165,13 @@ private:
     void unregisterFromScene();
     void openSceneWindowIfNeeded();
 
+    // The audio callback, one part of at most maxBlockSize samples at a time.
+    void processPart (juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
+    void crossFade (juce::AudioBuffer<float>& buffer, int start, int n, int previous, int next, int inputs) noexcept;
+    void updateMeter (int index, float peak) noexcept;
+
     EncoderAim aim;
+    BlockEncoder blockEncoder;
     juce::SharedResourcePointer<TarnwellLookAndFeel> sharedLookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
