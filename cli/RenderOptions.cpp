@@ -1,0 +1,204 @@
+#include "RenderOptions.h"
+
+#include "engine/InputConfigurations.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+constexpr int maxBlockSize = 65536;
+
+/** A number written in full: no trailing text, nothing infinite or not a number. */
+std::optional<double> numberFrom (const juce::String& text)
+{
+    const auto utf8 = text.trim().toStdString();
+    if (utf8.empty())
+        return std::nullopt;
+
+    char* end = nullptr;
+    const double value = std::strtod (utf8.c_str(), &end);
+    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> wholeNumberFrom (const juce::String& text)
+{
+    const auto value = numberFrom (text);
+    if (! value || *value != std::floor (*value) || std::abs (*value) > 1.0e9)
+        return std::nullopt;
+    return (int) *value;
+}
+
+struct RangedOption
+{
+    const char* name;
+    std::optional<double> RenderOptions::*target;
+    double low, high;
+    const char* unit;
+};
+
+const RangedOption rangedOptions[] = {
+    { "--azimuth", &RenderOptions::azimuthDegrees, -180.0, 180.0, "degrees" },
+    { "--elevation", &RenderOptions::elevationDegrees, -90.0, 90.0, "degrees" },
+    { "--distance", &RenderOptions::distanceMetres, 0.0, 4.0, "metres" },
+    { "--width", &RenderOptions::widthPercent, 0.0, 100.0, "percent" },
+    { "--gain", &RenderOptions::gainDecibels, -90.0, 10.0, "dB" },
+};
+
+juce::String outOfRange (const juce::String& option, const juce::String& value, const juce::String& allowed)
+{
+    return option + ": " + value.quoted() + " is not " + allowed;
+}
+
+std::optional<int> layoutFrom (const juce::String& text)
+{
+    if (const auto id = wholeNumberFrom (text))
+        return *id >= 0 && *id < InputConfigurations::count ? id : std::nullopt;
+
+    const int id = InputConfigurations::idForName (text.trim().toRawUTF8());
+    return id >= 0 ? std::optional<int> (id) : std::nullopt;
+}
+} // namespace
+
+juce::String RenderOptions::parse (const juce::StringArray& arguments)
+{
+    juce::StringArray positional;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+        if (! argument.startsWith ("--"))
+        {
+            positional.add (argument);
+            continue;
+        }
+
+        const auto name = argument.upToFirstOccurrenceOf ("=", false, false);
+        const bool inlineValue = argument.containsChar ('=');
+
+        if (name == "--help") { action = Action::help; continue; }
+        if (name == "--list-layouts") { action = Action::listLayouts; continue; }
+        if (name == "--demo") { demo = true; continue; }
+        if (name == "--quiet") { quiet = true; continue; }
+
+        // Every other option takes a value, after "=" or as the next argument (which may start
+        // with a minus sign: --azimuth -30).
+        juce::String value;
+        if (inlineValue)
+            value = argument.fromFirstOccurrenceOf ("=", false, false);
+        else if (i + 1 < arguments.size())
+            value = arguments[++i];
+        else
+            return name + " needs a value";
+
+        bool known = false;
+        for (const auto& option : rangedOptions)
+        {
+            if (name != option.name)
+                continue;
+            known = true;
+            const auto number = numberFrom (value);
+            if (! number || *number < option.low || *number > option.high)
+                return outOfRange (name, value, "a number from " + juce::String (option.low) + " to "
+                                                   + juce::String (option.high) + " " + option.unit);
+            this->*(option.target) = number;
+        }
+        if (known)
+            continue;
+
+        if (name == "--layout")
+        {
+            layoutID = layoutFrom (value);
+            if (! layoutID)
+                return outOfRange (name, value, "a layout name or id (see --list-layouts)");
+        }
+        else if (name == "--format")
+        {
+            if (value.equalsIgnoreCase ("ambix"))
+                outputConvention = 1;
+            else if (value.equalsIgnoreCase ("fuma"))
+                outputConvention = 0;
+            else
+                return outOfRange (name, value, "ambix or fuma");
+        }
+        else if (name == "--attenuation")
+        {
+            const auto factor = value.equalsIgnoreCase ("off") ? std::optional<int> (0) : wholeNumberFrom (value);
+            if (! factor || *factor < 0 || *factor > 5)
+                return outOfRange (name, value, "off or 1 to 5");
+            attenuation = factor;
+        }
+        else if (name == "--bits")
+        {
+            const auto b = wholeNumberFrom (value);
+            if (! b || (*b != 16 && *b != 24 && *b != 32))
+                return outOfRange (name, value, "16, 24 or 32");
+            bits = *b;
+        }
+        else if (name == "--block-size")
+        {
+            const auto n = wholeNumberFrom (value);
+            if (! n || *n < 1 || *n > maxBlockSize)
+                return outOfRange (name, value, "a whole number from 1 to " + juce::String (maxBlockSize));
+            blockSize = *n;
+        }
+        else
+        {
+            return "unknown option " + name + " (see --help)";
+        }
+    }
+
+    if (action != Action::render)
+        return {};
+
+    const int expected = demo ? 1 : 2;
+    if (positional.size() != expected)
+        return demo ? "with --demo give only OUTPUT (see --help)" : "give INPUT and OUTPUT (see --help)";
+
+    input = demo ? juce::String() : positional[0];
+    output = positional[expected - 1];
+    return {};
+}
+
+juce::String RenderOptions::usage()
+{
+    return R"(usage: orvel-pan-render [options] INPUT OUTPUT
+       orvel-pan-render [options] --demo OUTPUT
+
+Encodes every channel of INPUT (a WAV, AIFF or FLAC file of 1, 2, 4, 6 or 8 channels) as its own
+source into first-order B-format, through the same engine as the Orvel Pan plug-in, and writes
+OUTPUT: a 4-channel WAV file at the input's sample rate. The output starts at the set position.
+
+options (left out, a setting keeps the plug-in's default):
+  --azimuth DEG        direction of the layout's centre, -180..180, to the right positive (0)
+  --elevation DEG      -90..90, up positive (0)
+  --distance M         0..4 metres (1); below 1 m the sources rise towards the zenith
+  --width PERCENT      spread of the layout's angles, 0..100 (0: all sources on the centre)
+  --gain DB            output gain, -90..10 (0)
+  --layout NAME|ID     input layout (see --list-layouts); by channel count: 1 Mono, 2 Stereo,
+                       4 "4.0 - L R Ls Rs", 6 "5.1 - L R C Lfe Ls Rs", 8 "7.1 - L R C Lfe Ls Rs Sl Sr"
+  --format ambix|fuma  output channel order and weighting (ambix: W Y Z X, SN3D)
+  --attenuation off|1..5  distance attenuation (off)
+  --bits 16|24|32      output sample format; 32 is floating point (32)
+  --block-size N       samples per processing block, 1..65536 (512)
+  --demo               render a built-in test signal instead of INPUT (channels follow --layout,
+                       5.1 by default)
+  --list-layouts       list the input layouts and exit
+  --quiet              print nothing but errors
+  --help               show this text and exit
+
+Exit status: 0 on success, 1 if the render failed, 2 if the command line is wrong. A failed run
+leaves no partial OUTPUT behind and never touches an existing OUTPUT.
+)";
+}
+
+juce::String RenderOptions::layoutList()
+{
+    juce::String text ("id  channels  sources  name\n");
+    for (const auto& row : InputConfigurations::table())
+        text << juce::String (row.id).paddedLeft (' ', 2) << "  " << juce::String (row.channels).paddedLeft (' ', 8)
+             << "  " << juce::String (row.sources).paddedLeft (' ', 7) << "  " << row.name << "\n";
+    return text;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** The command line of orvel-pan-render, in the units users think in.
+
+    Settings left out keep the plug-in's own defaults: only what is given is applied, on top of
+    whatever the processor holds (so that a saved state, once the renderer can read one, is
+    applied first and the options override it). */
+struct RenderOptions
+{
+    enum class Action
+    {
+        render,
+        help,
+        listLayouts
+    };
+
+    Action action = Action::render;
+    bool demo = false;                        // the built-in test signal in place of INPUT
+    juce::String input;
+    juce::String output;
+
+    std::optional<double> azimuthDegrees;     // -180..180, to the right positive
+    std::optional<double> elevationDegrees;   // -90..90, up positive
+    std::optional<double> distanceMetres;     // 0..4
+    std::optional<double> widthPercent;       // 0..100
+    std::optional<double> gainDecibels;       // -90..10
+    std::optional<int> layoutID;              // input configuration id, 0..15
+    std::optional<int> outputConvention;      // 0 FuMa, 1 ambiX
+    std::optional<int> attenuation;           // 0 "Off", 1..5
+
+    int bits = 32;                            // 16, 24 or 32 (float)
+    int blockSize = 512;
+    bool quiet = false;
+
+    /** Reads the arguments (without the program name). Returns an empty string, or a one-line
+        message saying what is wrong. */
+    juce::String parse (const juce::StringArray& arguments);
+
+    static juce::String usage();
+    static juce::String layoutList();
+};
