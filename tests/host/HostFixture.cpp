@@ -1,0 +1,125 @@
+#include "HostFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+static std::unique_ptr<juce::AudioPluginFormatManager> formatManager;
+
+juce::File buildFile (const char* path) { return juce::File (juce::String::fromUTF8 (path)); }
+
+std::vector<PluginUnderTest> allPluginsUnderTest()
+{
+    const juce::String uri (ORVEL_LV2_URI);
+    return {
+        { "VST3", "VST3", buildFile (ORVEL_VST3_BUNDLE).getFullPathName(), "Orvel Pan", 2, "Stereo" },
+        { "LV2", "LV2", uri, "Orvel Pan", 2, "Stereo" },
+        { "LV2_Mono", "LV2", uri + "/mono", "Orvel Pan (Mono)", 1, "Mono" },
+        // Outside Logic and Pro Tools, 4 and 8 channels are detected as a stereo pair.
+        { "LV2_Quad", "LV2", uri + "/quad", "Orvel Pan (Quad)", 4, "Stereo" },
+        { "LV2_5_1", "LV2", uri + "/5.1", "Orvel Pan (5.1)", 6, "5.1 - L R C Lfe Ls Rs" },
+        { "LV2_7_1", "LV2", uri + "/7.1", "Orvel Pan (7.1)", 8, "Stereo" },
+    };
+}
+
+juce::AudioPluginFormatManager& formats()
+{
+    if (formatManager == nullptr)
+    {
+        formatManager = std::make_unique<juce::AudioPluginFormatManager>();
+        formatManager->addFormat (new juce::VST3PluginFormat());
+        formatManager->addFormat (new juce::LV2PluginFormat());
+    }
+    return *formatManager;
+}
+
+void releaseFormats()
+{
+    formatManager.reset();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> instantiate (const PluginUnderTest& plugin, double sampleRate, int blockSize,
+                                                       juce::PluginDescription* descriptionOut)
+{
+    for (auto* format : formats().getFormats())
+    {
+        if (format->getName() != plugin.formatName)
+            continue;
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, plugin.fileOrIdentifier);
+        if (found.isEmpty())
+            return nullptr;
+
+        if (descriptionOut != nullptr)
+            *descriptionOut = *found[0];
+
+        juce::String error;
+        auto instance = formats().createPluginInstance (*found[0], sampleRate, blockSize, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+    return nullptr;
+}
+
+std::vector<juce::AudioProcessorParameter*> panParameters (juce::AudioPluginInstance& instance)
+{
+    // Formats may add parameters of their own (bypass, LV2's enable port): keep the processor's.
+    static const juce::StringArray names { "Azimuth", "Elevation", "Distance", "Width", "Gain", "showOnOrvelScene" };
+    std::vector<juce::AudioProcessorParameter*> result (6, nullptr);
+    for (auto* param : instance.getParameters())
+        if (const int index = names.indexOf (param->getName (100)); index >= 0)
+            result[(size_t) index] = param;
+    return result;
+}
+
+void processInBlocks (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio, int blockSize)
+{
+    juce::MidiBuffer midi;
+    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+    {
+        const int length = juce::jmin (blockSize, audio.getNumSamples() - start);
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
+        instance.processBlock (block, midi);
+    }
+}
+
+juce::AudioBuffer<float> testSignal (int channels, int samples, int seed)
+{
+    juce::AudioBuffer<float> audio (channels, samples);
+    juce::Random random (seed);
+    for (int c = 0; c < channels; ++c)
+        for (int s = 0; s < samples; ++s)
+            audio.setSample (c, s, 0.4f * std::sin (0.01f * (float) (c + 1) * (float) s) + 0.05f * (random.nextFloat() - 0.5f));
+    return audio;
+}
+
+juce::AudioBuffer<float> renderWithTheEngine (const juce::AudioBuffer<float>& input, const char* layoutName)
+{
+    const juce::TemporaryFile in (".wav"), out (".wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (in.getFile()), 48000.0,
+                                                                              (unsigned int) input.getNumChannels(), 32, {}, 0));
+        if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples()))
+            return {};
+    }
+
+    juce::ChildProcess renderer;
+    const juce::StringArray command { buildFile (ORVEL_RENDERER).getFullPathName(), "--quiet", "--layout", layoutName,
+                                      in.getFile().getFullPathName(), out.getFile().getFullPathName() };
+    if (! renderer.start (command) || ! renderer.waitForProcessToFinish (60000) || renderer.getExitCode() != 0)
+    {
+        ADD_FAILURE() << "renderer failed: " << renderer.readAllProcessOutput();
+        return {};
+    }
+
+    juce::AudioFormatManager manager;
+    manager.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (manager.createReaderFor (out.getFile()));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> result ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&result, 0, result.getNumSamples(), 0, true, true);
+    return result;
+}
