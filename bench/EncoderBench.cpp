@@ -28,11 +28,3 @@ static void encoderBlock (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * n);
 }
 BENCHMARK (encoderBlock)->Arg (0)->Arg (1)->ArgName ("gliding");
-
-int main (int argc, char** argv)
-{
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

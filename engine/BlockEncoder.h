@@ -67,7 +67,8 @@ public:
         skipped, an empty range gives 0. */
     float peakMagnitude (const float* samples, int n) const noexcept;
 
-    /** The gain rows of one tile: one row per encoder and output channel, and the output gain. */
+    /** The gain rows of one tile, where gliding gains are computed before they are applied: one
+        row per encoder and output channel, and one for the output gain. */
     struct Rows
     {
         alignas (32) std::array<std::array<float, tileLength>, maxEncoders * numOutputs> gains;
@@ -75,6 +76,14 @@ public:
     };
 
 private:
+    // The same arithmetic built twice (BlockEncoderAvx2.cpp, BlockEncoderBaseline.cpp).
+    void encodeAvx2 (const Sources& sources, float* const* outputs, int numSamples, float gainTarget,
+                     float& smoothedGain) noexcept;
+    void encodeBaseline (const Sources& sources, float* const* outputs, int numSamples, float gainTarget,
+                         float& smoothedGain) noexcept;
+    static float peakAvx2 (const float* samples, int n) noexcept;
+    static float peakBaseline (const float* samples, int n) noexcept;
+
     InstructionSet instructions = widestSupported();
     Rows rows;
 };
