@@ -223,7 +223,7 @@ void drawHead (juce::Graphics& g, juce::Point<float> c)
     head.addEllipse (c.x - 15.0f, c.y - 4.0f, 5.0f, 10.0f); // ears
     head.addEllipse (c.x + 10.0f, c.y - 4.0f, 5.0f, 10.0f);
     juce::Path nose;
-    nose.addTriangle (c.x - 4.5f, c.y - 12.0f, c.x + 4.5f, c.y - 12.0f, c.x, c.y - 19.5f);
+    nose.addTriangle (c.x + 5.0f, c.y - 10.0f, c.x - 5.0f, c.y - 10.0f, c.x, c.y - 19.0f);
     head.addPath (nose);
 
     Shading::softShadow (g, head, juce::Colours::black.withAlpha (0.4f), 1.5f, { 0.0f, 1.5f });

@@ -28,12 +28,10 @@ namespace EditorLayout
     // The four dark knobs (azimuth, elevation, distance, width): sliders at x, 433, 93 x 56, the
     // frame drawn at x + 37, 441, 48 x 48 and the text box at x - 2, 465, 37 x 15.
     inline constexpr int knobX[] = { 12, 115, 217, 325 };
-    inline constexpr int knobY = 433;
-    // The gain knob: slider 434, 428, 114 x 70, frame at 479, 428, 70 x 70, text box 436, 465, 41 x 15.
-    inline const juce::Point<int> gainSlider { 434, 428 };
-
     inline juce::Rectangle<float> knobFrame (int x) { return { (float) x + 37.0f, 441.0f, 48.0f, 48.0f }; }
     inline juce::Rectangle<float> knobTextBox (int x) { return { (float) x - 2.0f, 465.0f, 37.0f, 15.0f }; }
+
+    // The gain knob: slider 434, 428, 114 x 70, its frame and its text box.
     inline const juce::Rectangle<float> gainFrame { 479.0f, 428.0f, 70.0f, 70.0f };
     inline const juce::Rectangle<float> gainTextBox { 436.0f, 465.0f, 41.0f, 15.0f };
 }
