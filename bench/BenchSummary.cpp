@@ -83,4 +83,19 @@ void BenchSummary::Finalize()
         }
         std::printf ("\n");
     }
+
+    std::printf ("\nthe same ratios against the per-input kernel (one vectorised pass per input and output):\n");
+    std::printf ("%-7s %10s | %8s %8s\n", "inputs", "per-input", "settled", "gliding");
+    for (const auto& goal : goals)
+    {
+        const auto suffix = "/inputs:" + std::to_string (goal.inputs);
+        const auto perInput = find ("perInput" + suffix);
+        std::printf ("%-7d %10s |", goal.inputs, cell (perInput, "%.3f"));
+        for (const char* state : { "settled", "gliding" })
+        {
+            const auto ns = find (std::string ("processBlock/") + state + suffix);
+            std::printf (" %8s", cell (ns && perInput ? std::optional<double> (*ns / *perInput) : std::nullopt, "%.2f"));
+        }
+        std::printf ("\n");
+    }
 }

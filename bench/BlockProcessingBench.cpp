@@ -72,8 +72,46 @@ void idealKernel (benchmark::State& state)
     BenchSummary::framesPerIteration (state, blockLength);
 }
 
-void (*const idealKernels[]) (benchmark::State&) = { nullptr, idealKernel<1>, idealKernel<2>, nullptr, idealKernel<4>,
-                                                     nullptr, idealKernel<6>, nullptr, idealKernel<8> };
+//==================================================================================================
+// The same sum as one pass per input and output, out[k] += g[i][k] x in[i]: the form behind the
+// reference figures the goals quote (about 3.4 ns per frame for 8 inputs, 0.7 for 2). Kept out of
+// line so that the restrict pointers hold and GCC vectorises each pass.
+__attribute__ ((noinline)) void scaled (float* __restrict o, const float* __restrict x, float g, int n)
+{
+    n &= ~3;
+    for (int s = 0; s < n; ++s)
+        o[s] = g * x[s];
+}
+
+__attribute__ ((noinline)) void addScaled (float* __restrict o, const float* __restrict x, float g, int n)
+{
+    n &= ~3;
+    for (int s = 0; s < n; ++s)
+        o[s] = o[s] + g * x[s];
+}
+
+template <int inputs>
+void perInputKernel (benchmark::State& state)
+{
+    std::vector<float> memory ((inputs + 4) * blockLength, 0.25f);
+    float* out = memory.data() + inputs * blockLength;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            scaled (out + k * blockLength, memory.data(), 0.3f, blockLength);
+            for (int i = 1; i < inputs; ++i)
+                addScaled (out + k * blockLength, memory.data() + i * blockLength, 0.3f, blockLength);
+        }
+        benchmark::DoNotOptimize (out);
+        benchmark::ClobberMemory();
+    }
+    BenchSummary::framesPerIteration (state, blockLength);
+}
+
+using Kernel = void (*) (benchmark::State&);
+const Kernel idealKernels[] = { nullptr, idealKernel<1>, idealKernel<2>, nullptr, idealKernel<4>, nullptr, idealKernel<6>, nullptr, idealKernel<8> };
+const Kernel perInputKernels[] = { nullptr, perInputKernel<1>, perInputKernel<2>, nullptr, perInputKernel<4>, nullptr, perInputKernel<6>, nullptr, perInputKernel<8> };
 
 //==================================================================================================
 /** processBlock on a track, with the gains settled or gliding on every block. The block is
@@ -125,7 +163,8 @@ void blockEncoder (benchmark::State& state, int inputs, bool gliding, BlockEncod
     sources.count = inputs;
     for (int i = 0; i < inputs; ++i)
         sources.inputs[(size_t) i] = memory.data() + i * blockLength;
-    float* outputs[] = { memory.data(), memory.data() + blockLength, memory.data() + 2 * blockLength,
+    BlockEncoder::Outputs outputs;
+    outputs.channels = { memory.data(), memory.data() + blockLength, memory.data() + 2 * blockLength,
                          memory.data() + 3 * blockLength };
 
     BlockEncoder blockEncoder;
@@ -149,6 +188,7 @@ const bool registered = []
     {
         const auto inputs = "inputs:" + std::to_string (track.inputs);
         benchmark::RegisterBenchmark (("ideal/" + inputs).c_str(), idealKernels[track.inputs]);
+        benchmark::RegisterBenchmark (("perInput/" + inputs).c_str(), perInputKernels[track.inputs]);
         for (bool gliding : { false, true })
         {
             const std::string kind = gliding ? "gliding/" : "settled/";

@@ -6,7 +6,7 @@ BlockEncoder::InstructionSet BlockEncoder::widestSupported() noexcept
     return __builtin_cpu_supports ("avx2") ? InstructionSet::avx2 : InstructionSet::baseline;
 }
 
-void BlockEncoder::encode (const Sources& sources, float* const* outputs, int numSamples, float gainTarget,
+void BlockEncoder::encode (const Sources& sources, Outputs& outputs, int numSamples, float gainTarget,
                            float& smoothedGain) noexcept
 {
     if (instructions == InstructionSet::avx2)

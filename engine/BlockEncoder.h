@@ -52,15 +52,24 @@ public:
     void setInstructionSet (InstructionSet set) noexcept { instructions = set; }
     InstructionSet getInstructionSet() const noexcept { return instructions; }
 
+    /** Where encode writes: four output channels, and what it reports about them. */
+    struct Outputs
+    {
+        std::array<float*, numOutputs> channels {};
+        /** Set by encode: the largest absolute value written to each channel (0 when nothing
+            was written; values that are not a number are skipped). */
+        std::array<float, numOutputs> peaks {};
+    };
+
     /** Encodes numSamples samples of sources.count sources (1..8; nothing is written for 0) into
-        outputs[0..3], then scales them by the output gain.
+        the four output channels, then scales them by the output gain.
 
         The gain: if smoothedGain differs from gainTarget by more than 0.000001, it glides on
         every sample (g = target x 0.005 + g x 0.995, in double precision) and each sample is
         scaled by the new g; otherwise it is set to the target. The encoders' smoothed gains and
         smoothedGain are left where the block ends. A smoothedGain that is not finite is taken to
         be on its target, so a bad value cannot outlast one block. */
-    void encode (const Sources& sources, float* const* outputs, int numSamples, float gainTarget,
+    void encode (const Sources& sources, Outputs& outputs, int numSamples, float gainTarget,
                  float& smoothedGain) noexcept;
 
     /** The largest absolute sample value of n samples; samples that are not a number are
@@ -77,9 +86,9 @@ public:
 
 private:
     // The same arithmetic built twice (BlockEncoderAvx2.cpp, BlockEncoderBaseline.cpp).
-    void encodeAvx2 (const Sources& sources, float* const* outputs, int numSamples, float gainTarget,
+    void encodeAvx2 (const Sources& sources, Outputs& outputs, int numSamples, float gainTarget,
                      float& smoothedGain) noexcept;
-    void encodeBaseline (const Sources& sources, float* const* outputs, int numSamples, float gainTarget,
+    void encodeBaseline (const Sources& sources, Outputs& outputs, int numSamples, float gainTarget,
                          float& smoothedGain) noexcept;
     static float peakAvx2 (const float* samples, int n) noexcept;
     static float peakBaseline (const float* samples, int n) noexcept;

@@ -5,8 +5,8 @@
 // instruction set (128-bit vectors). Each defines, before including this file,
 // ORVEL_KERNEL_TARGET (the target attribute of every function here), ORVEL_KERNEL_WIDTH (floats
 // per vector: 8 for AVX2, 4 otherwise) and ORVEL_KERNEL_SUFFIX (which of BlockEncoder's
-// encode... and peak... functions this build defines). Everything here has internal linkage, so the two
-// builds never mix, and nothing outside this file is built for AVX2.
+// encode... and peak... functions this build defines). Everything here has internal linkage,
+// so the two builds never mix, and nothing outside this file is built for AVX2.
 //
 // The arithmetic is plain IEEE operations on GCC vector types, in the order SourceEncoder and
 // the output gain use them: no fused multiply-add (the engine is built with -ffp-contract=off,
@@ -52,21 +52,26 @@ template <int width>
 struct Vector
 {
     typedef float Type __attribute__ ((vector_size (width * sizeof (float))));
-    typedef int Bits __attribute__ ((vector_size (width * sizeof (float))));
+};
+
+/** Unaligned vector access to float samples. A vector type aliases its element type, so these
+    stores are known not to touch the pointers and gains the loops keep in registers. */
+template <typename V>
+struct Unaligned
+{
+    typedef V Type __attribute__ ((aligned (4)));
 };
 
 template <typename V>
 ORVEL_KERNEL V load (const float* p) noexcept
 {
-    V v;
-    std::memcpy (&v, p, sizeof (V));
-    return v;
+    return *reinterpret_cast<const typename Unaligned<V>::Type*> (p);
 }
 
 template <typename V>
 ORVEL_KERNEL void store (float* p, V v) noexcept
 {
-    std::memcpy (p, &v, sizeof (V));
+    *reinterpret_cast<typename Unaligned<V>::Type*> (p) = v;
 }
 
 /** x in every lane, bit for bit (x + 0 would turn -0 into +0). */
@@ -78,6 +83,46 @@ ORVEL_KERNEL V broadcast (float x) noexcept
         v[lane] = x;
     return v;
 }
+
+template <typename V>
+ORVEL_KERNEL V magnitude (V v) noexcept
+{
+    typedef int Bits __attribute__ ((vector_size (sizeof (V))));
+    return (V) ((Bits) v & 0x7fffffff);
+}
+
+/** The larger of a and m; a NaN in a fails the comparison and leaves m. */
+template <typename V>
+ORVEL_KERNEL V larger (V a, V m) noexcept
+{
+    return a > m ? a : m;
+}
+
+/** The largest lane of v, or start if that is larger. */
+template <typename V>
+ORVEL_KERNEL float largestLane (V v, float start) noexcept
+{
+    constexpr size_t lanes = sizeof (V) / sizeof (float);
+    float m[lanes];
+    std::memcpy (m, &v, sizeof (V));
+    for (size_t half = lanes / 2; half > 0; half /= 2)
+        for (size_t lane = 0; lane < half; ++lane)
+            m[lane] = larger (m[lane + half], m[lane]);
+    return larger (m[0], start);
+}
+
+/** The running peaks of the four outputs while they are written. */
+template <int width>
+struct OutputPeaks
+{
+    using V = typename Vector<width>::Type;
+    V vector[numOutputs] {};
+    float scalar[numOutputs] {};
+
+    ORVEL_KERNEL void add (int k, V v) noexcept { vector[k] = larger (magnitude (v), vector[k]); }
+    ORVEL_KERNEL void add (int k, float v) noexcept { scalar[k] = larger (std::fabs (v), scalar[k]); }
+    ORVEL_KERNEL float result (int k) const noexcept { return largestLane (vector[k], scalar[k]); }
+};
 
 // Conversions between four floats and four doubles, spelled out: GCC's generic conversion of
 // these vector types goes through a register merge that chains every glide to the one before.
@@ -138,10 +183,11 @@ struct RowGains
 };
 
 /** out[k][start + j] = (sum over encoders e, in order, of gain(e, k, j) x in[e][start + j]) x
-    outputGain(j), for j in [0, len). Each sample's inputs are loaded before its outputs are
-    stored, so the outputs may be the inputs' memory. */
+    outputGain(j), for j in [0, len), noting the peaks of what it writes. Each sample's inputs
+    are loaded before its outputs are stored, so the outputs may be the inputs' memory. */
 template <int width, int count, typename Gains>
-ORVEL_KERNEL void mix (const float* const* in, const Gains& gains, float* const* out, int start, int len) noexcept
+ORVEL_KERNEL void mix (const float* const* in, const Gains& gains, float* const* out, int start, int len,
+                       OutputPeaks<width>& peaks) noexcept
 {
     using V = typename Vector<width>::Type;
     const float* x[(size_t) count];
@@ -170,7 +216,11 @@ ORVEL_KERNEL void mix (const float* const* in, const Gains& gains, float* const*
         const V g = gains.output (j);
 #pragma GCC unroll 4
         for (int k = 0; k < numOutputs; ++k)
-            store (out[k] + s, a[k] * g);
+        {
+            const V y = a[k] * g;
+            store (out[k] + s, y);
+            peaks.add (k, y);
+        }
     }
 
     for (; j < len; ++j)
@@ -183,23 +233,27 @@ ORVEL_KERNEL void mix (const float* const* in, const Gains& gains, float* const*
             for (int k = 0; k < numOutputs; ++k)
                 a[k] = a[k] + gains.at1 (i, k, j) * x[i][s];
         for (int k = 0; k < numOutputs; ++k)
+        {
             out[k][s] = a[k] * gains.output1 (j);
+            peaks.add (k, out[k][s]);
+        }
     }
 }
 
 template <int width, typename Gains>
-ORVEL_KERNEL void mix (int count, const float* const* in, const Gains& gains, float* const* out, int start, int len) noexcept
+ORVEL_KERNEL void mix (int count, const float* const* in, const Gains& gains, float* const* out, int start, int len,
+                       OutputPeaks<width>& peaks) noexcept
 {
     switch (count)
     {
-        case 1: mix<width, 1> (in, gains, out, start, len); break;
-        case 2: mix<width, 2> (in, gains, out, start, len); break;
-        case 3: mix<width, 3> (in, gains, out, start, len); break;
-        case 4: mix<width, 4> (in, gains, out, start, len); break;
-        case 5: mix<width, 5> (in, gains, out, start, len); break;
-        case 6: mix<width, 6> (in, gains, out, start, len); break;
-        case 7: mix<width, 7> (in, gains, out, start, len); break;
-        case 8: mix<width, 8> (in, gains, out, start, len); break;
+        case 1: mix<width, 1> (in, gains, out, start, len, peaks); break;
+        case 2: mix<width, 2> (in, gains, out, start, len, peaks); break;
+        case 3: mix<width, 3> (in, gains, out, start, len, peaks); break;
+        case 4: mix<width, 4> (in, gains, out, start, len, peaks); break;
+        case 5: mix<width, 5> (in, gains, out, start, len, peaks); break;
+        case 6: mix<width, 6> (in, gains, out, start, len, peaks); break;
+        case 7: mix<width, 7> (in, gains, out, start, len, peaks); break;
+        case 8: mix<width, 8> (in, gains, out, start, len, peaks); break;
         default: break;
     }
 }
@@ -326,15 +380,59 @@ ORVEL_KERNEL float glideOutputGain (float* row, int len, float target, float g) 
     return g;
 }
 
+/** The block when something glides: gains computed into rows one tile at a time, then mixed. */
+template <int width>
+ORVEL_KERNEL void mixGliding (const BlockEncoder::Sources& sources, int count, int* gliding, int numGliding, Rows& rows,
+                              float* const* out, int numSamples, float gainTarget, float& g, OutputPeaks<width>& peaks) noexcept
+{
+    const bool gainGlides = (double) std::fabs (g - gainTarget) > outputGainSnap;
+
+    int next = 0;
+    for (int i = 0; i < count; ++i)
+        if (next < numGliding && gliding[next] == i)
+            ++next;
+        else
+            fillEncoderRows (rows, i, sources.encoders[i]);
+    if (! gainGlides)
+        std::fill (rows.outputGain.begin(), rows.outputGain.end(), g);
+
+    const RowGains<width> gains { rows };
+    for (int start = 0; start < numSamples; start += tileLength)
+    {
+        const int len = std::min (tileLength, numSamples - start);
+        glideRows (sources.encoders, gliding, numGliding, rows, len);
+        if (gainGlides)
+            g = glideOutputGain (rows.outputGain.data(), len, gainTarget, g);
+
+        mix<width> (count, sources.inputs.data(), gains, out, start, len, peaks);
+
+        // An encoder that reached its targets in this tile keeps them from the next one on.
+        int stillGliding = 0;
+        for (int i = 0; i < numGliding; ++i)
+        {
+            auto& e = sources.encoders[gliding[i]];
+            if (e.isSettled())
+                fillEncoderRows (rows, gliding[i], e);
+            else
+                gliding[stillGliding++] = gliding[i];
+        }
+        numGliding = stillGliding;
+    }
+}
+
 //==================================================================================================
 template <int width>
-ORVEL_KERNEL_TARGET void encodeBlock (const BlockEncoder::Sources& sources, Rows& rows, float* const* outputs,
+ORVEL_KERNEL_TARGET void encodeBlock (const BlockEncoder::Sources& sources, Rows& rows, BlockEncoder::Outputs& outputs,
                                       int numSamples, float gainTarget, float& smoothedGain) noexcept
 {
     using V = typename Vector<width>::Type;
+    outputs.peaks = {};
     const int count = std::clamp (sources.count, 0, maxEncoders);
     if (count == 0 || numSamples <= 0)
         return;
+
+    float* const* out = outputs.channels.data();
+    OutputPeaks<width> peaks;
 
     // A gain within the snap distance takes its target on the first sample and keeps it, so
     // snapping it now changes nothing; what is left are the encoders that glide.
@@ -363,51 +461,24 @@ ORVEL_KERNEL_TARGET void encodeBlock (const BlockEncoder::Sources& sources, Rows
             for (int k = 0; k < numOutputs; ++k)
                 gains.gain[i * numOutputs + k] = broadcast<V> (sources.encoders[i].outputTarget (k));
         gains.outputGain = broadcast<V> (g);
-        mix<width> (count, sources.inputs.data(), gains, outputs, 0, numSamples);
-        return;
+        mix<width> (count, sources.inputs.data(), gains, out, 0, numSamples, peaks);
     }
-
-    int next = 0;
-    for (int i = 0; i < count; ++i)
-        if (next < numGliding && gliding[next] == i)
-            ++next;
-        else
-            fillEncoderRows (rows, i, sources.encoders[i]);
-    if (! gainGlides)
-        std::fill (rows.outputGain.begin(), rows.outputGain.end(), g);
-
-    const RowGains<width> gains { rows };
-    for (int start = 0; start < numSamples; start += tileLength)
+    else
     {
-        const int len = std::min (tileLength, numSamples - start);
-        glideRows (sources.encoders, gliding, numGliding, rows, len);
-        if (gainGlides)
-            g = glideOutputGain (rows.outputGain.data(), len, gainTarget, g);
-
-        mix<width> (count, sources.inputs.data(), gains, outputs, start, len);
-
-        // An encoder that reached its targets in this tile keeps them from the next one on.
-        int stillGliding = 0;
-        for (int i = 0; i < numGliding; ++i)
-        {
-            auto& e = sources.encoders[gliding[i]];
-            if (e.isSettled())
-                fillEncoderRows (rows, gliding[i], e);
-            else
-                gliding[stillGliding++] = gliding[i];
-        }
-        numGliding = stillGliding;
+        mixGliding<width> (sources, count, gliding, numGliding, rows, out, numSamples, gainTarget, g, peaks);
+        smoothedGain = g;
     }
 
-    smoothedGain = g;
+    for (int k = 0; k < numOutputs; ++k)
+        outputs.peaks[(size_t) k] = peaks.result (k);
 }
+
 
 /** The largest absolute value of n samples; a NaN fails every comparison, so it is skipped. */
 template <int width>
 ORVEL_KERNEL_TARGET float peakOf (const float* samples, int n) noexcept
 {
     using V = typename Vector<width>::Type;
-    using Bits = typename Vector<width>::Bits;
     constexpr int lanes = 4;
 
     V m[lanes] {};
@@ -416,30 +487,20 @@ ORVEL_KERNEL_TARGET float peakOf (const float* samples, int n) noexcept
     {
 #pragma GCC unroll 4
         for (int l = 0; l < lanes; ++l)
-        {
-            const V a = (V) ((Bits) load<V> (samples + j + l * width) & 0x7fffffff);
-            m[l] = a > m[l] ? a : m[l];
-        }
+            m[l] = larger (magnitude (load<V> (samples + j + l * width)), m[l]);
     }
-    for (int l = 1; l < lanes; ++l)
-        m[0] = m[l] > m[0] ? m[l] : m[0];
 
     float peak = 0.0f;
-    for (int k = 0; k < width; ++k)
-        peak = m[0][k] > peak ? m[0][k] : peak;
     for (; j < n; ++j)
-    {
-        const float a = std::fabs (samples[j]);
-        peak = a > peak ? a : peak;
-    }
-    return peak;
+        peak = larger (std::fabs (samples[j]), peak);
+    return largestLane (larger (larger (m[0], m[1]), larger (m[2], m[3])), peak);
 }
 } // namespace
 
 #define ORVEL_KERNEL_JOIN(a, b) a##b
 #define ORVEL_KERNEL_NAME(a, b) ORVEL_KERNEL_JOIN (a, b)
 
-void BlockEncoder::ORVEL_KERNEL_NAME (encode, ORVEL_KERNEL_SUFFIX) (const Sources& sources, float* const* outputs, int numSamples,
+void BlockEncoder::ORVEL_KERNEL_NAME (encode, ORVEL_KERNEL_SUFFIX) (const Sources& sources, Outputs& outputs, int numSamples,
                                                                     float gainTarget, float& smoothedGain) noexcept
 {
     encodeBlock<ORVEL_KERNEL_WIDTH> (sources, rows, outputs, numSamples, gainTarget, smoothedGain);

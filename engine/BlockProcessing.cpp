@@ -84,18 +84,18 @@ void CorvaneAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, int s
             job.inputs[(size_t) i] = buffer.getReadPointer (i, start);
     }
 
-    float* outputs[numOutputComponents];
+    BlockEncoder::Outputs outputs;
     for (int k = 0; k < numOutputComponents; ++k)
-        outputs[k] = buffer.getWritePointer (k, start);
+        outputs.channels[(size_t) k] = buffer.getWritePointer (k, start);
 
     if (job.count == 0)
-        for (auto* out : outputs)
+        for (auto* out : outputs.channels)
             std::fill (out, out + n, 0.0f);
     else
         blockEncoder.encode (job, outputs, n, outputGain.load(), smoothedOutputGain);
 
     for (int k = 0; k < numOutputComponents; ++k)
-        updateMeter (firstOutputMeter + k, blockEncoder.peakMagnitude (outputs[k], n));
+        updateMeter (firstOutputMeter + k, outputs.peaks[(size_t) k]);
 
     const int outputChannels = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
     for (int channel = numOutputComponents; channel < outputChannels; ++channel)

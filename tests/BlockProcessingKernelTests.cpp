@@ -120,7 +120,8 @@ TEST (BlockEncoder, MatchesTheEncodersRunOneAfterAnotherOnEveryInstructionSet)
                 sources.inputs[(size_t) i] = channels[channel].data();
                 expectedInputs.push_back (expectedChannels[channel].data());
             }
-            float* outputs[] = { channels[0].data(), channels[1].data(), channels[2].data(), channels[3].data() };
+            BlockEncoder::Outputs outputs;
+            outputs.channels = { channels[0].data(), channels[1].data(), channels[2].data(), channels[3].data() };
             float* expectedOutputs[] = { expectedChannels[0].data(), expectedChannels[1].data(),
                                          expectedChannels[2].data(), expectedChannels[3].data() };
 
@@ -136,6 +137,13 @@ TEST (BlockEncoder, MatchesTheEncodersRunOneAfterAnotherOnEveryInstructionSet)
             for (size_t c = 0; c < channels.size(); ++c)
                 ASSERT_EQ (std::memcmp (channels[c].data(), expectedChannels[c].data(), sizeof (float) * channels[c].size()), 0)
                     << where << ", channel " << c + 1;
+            for (int k = 0; k < 4; ++k)
+            {
+                float peak = 0.0f;
+                for (int j = 0; j < n; ++j)
+                    peak = std::max (peak, std::fabs (expectedOutputs[k][j]));
+                ASSERT_EQ (outputs.peaks[(size_t) k], peak) << where << ", peak of output " << k + 1;
+            }
             for (int i = 0; i < count && n > 0; ++i)
                 ASSERT_EQ (encoders[(size_t) i].current, expectedEncoders[(size_t) i].current) << where << ", encoder " << i;
             ASSERT_EQ (gain, expectedGain) << where;
@@ -153,7 +161,8 @@ TEST (BlockEncoder, AnOutputGainThatIsNotANumberTakesItsTarget)
         e.current = { e.outputTarget (0), e.outputTarget (1), e.outputTarget (2), e.outputTarget (3) };
 
         std::vector<float> in (64, 1.0f), out (4 * 64);
-        float* outputs[] = { out.data(), out.data() + 64, out.data() + 128, out.data() + 192 };
+        BlockEncoder::Outputs outputs;
+        outputs.channels = { out.data(), out.data() + 64, out.data() + 128, out.data() + 192 };
         BlockEncoder::Sources sources;
         sources.encoders = &e;
         sources.inputs[0] = in.data();
