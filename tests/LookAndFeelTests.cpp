@@ -8,6 +8,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -242,4 +243,23 @@ TEST (LookAndFeelHouse, OneSharedDefaultUntilTheLastProcessorGoes)
     survivor.setSize (80, 20);
     survivor.setText ("still here", juce::dontSendNotification);
     EXPECT_TRUE (renderComponent (survivor).isValid());
+}
+
+TEST (LookAndFeelHouse, MadeAndDeletedOnAnotherThreadTheDefaultChangesOnTheMessageThread)
+{
+    // Some hosts create and delete plug-in instances off the message thread.
+    using House = CorvaneAudioProcessor::TarnwellLookAndFeel;
+    std::unique_ptr<House> house;
+    std::thread ([&] { house = std::make_unique<House>(); }).join();
+    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), house.get()); // not from that thread
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), house.get());
+    EXPECT_EQ (juce::Font (14.0f).getTypefacePtr()->getName(), "Roboto");
+
+    const auto* gone = house.get();
+    std::thread ([&] { house.reset(); }).join();
+    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), gone);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_NE (dynamic_cast<juce::LookAndFeel_V4*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    EXPECT_NE (juce::Font (14.0f).getTypefacePtr()->getName(), "Roboto");
 }
