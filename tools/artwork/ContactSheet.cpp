@@ -3,6 +3,10 @@
 #include "Palette.h"
 #include "Typography.h"
 
+#include "resources/ResourceNames.h"
+
+#include <cstring>
+
 // The sheet is laid out in sections; each section is a row of tiles that wraps at the sheet's
 // width. A tile is one picture (or one knob frame) with its caption underneath.
 
@@ -32,30 +36,60 @@ struct Section
     std::vector<Tile> tiles;
 };
 
+namespace N = ResourceNames;
+
 juce::Colour bottomBarColour()
 {
     return juce::Colour (0xff17191c);
 }
 
+// The pictures decoded from their encoded bytes, found by catalogue name.
+class Pictures
+{
+public:
+    explicit Pictures (const std::vector<juce::MemoryBlock>& encoded)
+    {
+        for (const auto& bytes : encoded)
+            images.push_back (juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize()));
+    }
+
+    const juce::Image& operator[] (const char* name) const { return images[indexOf (name)]; }
+
+    const CatalogueImage& entry (const char* name) const { return imageCatalogue()[indexOf (name)]; }
+
+private:
+    static size_t indexOf (const char* name)
+    {
+        const auto& catalogue = imageCatalogue();
+        for (size_t i = 0; i < catalogue.size(); ++i)
+            if (std::strcmp (catalogue[i].name, name) == 0)
+                return i;
+        jassertfalse;
+        return 0;
+    }
+
+    std::vector<juce::Image> images;
+};
+
 // The editor as a new instance shows it (knobs at 0 degrees, 0 degrees, 1 m, 0 % and 0 dB,
 // some signal on the meters), composed from the pictures at the editor's positions.
-juce::Image composeEditor (const std::vector<juce::Image>& images, bool gridView, const Typography& type)
+juce::Image composeEditor (const Pictures& pictures, bool gridView, const Typography& type)
 {
     namespace L = EditorLayout;
     juce::Image editor (juce::Image::RGB, L::width, L::height, true);
     juce::Graphics g (editor);
-    g.drawImageAt (images[gridView ? 1 : 0], 0, 0);
+    g.drawImageAt (pictures[gridView ? N::gridViewBackground : N::polarViewBackground], 0, 0);
 
     const auto drawFrame = [&] (const juce::Image& strip, int frame, bool inner, juce::Rectangle<float> destination) {
         const auto source = inner ? juce::Rectangle<int> (5, frame * 70 + 5, 60, 60) : juce::Rectangle<int> (0, frame * 70, 70, 70);
         g.drawImage (strip, destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(),
                      source.getX(), source.getY(), source.getWidth(), source.getHeight());
     };
-    drawFrame (images[17], 63, true, L::knobFrame (L::knobX[0]));
-    drawFrame (images[17], 63, true, L::knobFrame (L::knobX[1]));
-    drawFrame (images[18], 31, true, L::knobFrame (L::knobX[2]));
-    drawFrame (images[18], 0, true, L::knobFrame (L::knobX[3]));
-    drawFrame (images[16], 63, false, L::gainFrame);
+    drawFrame (pictures[N::bipolarKnobStrip], 63, true, L::knobFrame (L::knobX[0]));
+    drawFrame (pictures[N::bipolarKnobStrip], 63, true, L::knobFrame (L::knobX[1]));
+    drawFrame (pictures[N::unipolarKnobStrip], 31, true, L::knobFrame (L::knobX[2]));
+    drawFrame (pictures[N::unipolarKnobStrip], 0, true, L::knobFrame (L::knobX[3]));
+    drawFrame (pictures[N::silverKnobStrip], 63, false, L::gainFrame);
 
     const auto textFont = type.font (Typography::Weight::regular, 7.5f);
     const auto drawTextBox = [&] (juce::Rectangle<float> box, const juce::String& text) {
@@ -71,9 +105,9 @@ juce::Image composeEditor (const std::vector<juce::Image>& images, bool gridView
 
     // Meters: the input strip with two bars and the four outputs, each showing the lower part of
     // the meter bar in proportion to its level.
-    g.drawImageAt (images[8], L::inputStrip.x, L::inputStrip.y);
+    g.drawImageAt (pictures[N::meterStrip1], L::inputStrip.x, L::inputStrip.y);
     const auto drawMeter = [&] (int x, float level) {
-        const auto& bar = images[7];
+        const auto& bar = pictures[N::meterBar];
         const auto dh = (int) ((float) L::meterHeight * level), sh = (int) ((float) bar.getHeight() * level);
         g.drawImage (bar, x, L::meterTop + L::meterHeight - dh, 3, dh, 0, bar.getHeight() - sh, bar.getWidth(), sh);
     };
@@ -82,12 +116,12 @@ juce::Image composeEditor (const std::vector<juce::Image>& images, bool gridView
     const float outputs[] = { 0.83f, 0.62f, 0.55f, 0.48f };
     for (int i = 0; i < 4; ++i)
         drawMeter (L::outputMeterX[i], outputs[i]);
-    g.drawImageAt (images[3], L::channelOrderLabel.x, L::channelOrderLabel.y);
+    g.drawImageAt (pictures[N::ambixChannelOrderLabel], L::channelOrderLabel.x, L::channelOrderLabel.y);
 
     g.setOpacity (0.85f);
-    g.drawImage (images[4], L::optionsButton.toFloat());
+    g.drawImage (pictures[N::optionsIcon], L::optionsButton.toFloat());
     g.setOpacity (1.0f);
-    g.drawImage (images[gridView ? 6 : 5], L::viewButton.toFloat());
+    g.drawImage (pictures[gridView ? N::polarViewIcon : N::gridViewIcon], L::viewButton.toFloat());
 
     // The source: the crosshair and the two dots of a stereo track at width 0, in the default blue.
     const auto pad = gridView ? L::gridPad : L::polarPad;
@@ -109,14 +143,10 @@ juce::Image composeEditor (const std::vector<juce::Image>& images, bool gridView
 
 std::vector<Section> buildSections (const std::vector<juce::MemoryBlock>& encoded, const Typography& type)
 {
-    const auto& catalogue = imageCatalogue();
-    std::vector<juce::Image> images;
-    for (const auto& bytes : encoded)
-        images.push_back (juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize()));
-
-    const auto tileFor = [&] (size_t i, int scale, juce::Colour backdrop) {
-        const auto& entry = catalogue[i];
-        return Tile { images[i], scale,
+    const Pictures pictures (encoded);
+    const auto tileFor = [&] (const char* name, int scale, juce::Colour backdrop) {
+        const auto& entry = pictures.entry (name);
+        return Tile { pictures[name], scale,
                       juce::String (entry.name) + "  " + juce::String (entry.width) + " x " + juce::String (entry.height)
                           + (scale > 1 ? "  (x" + juce::String (scale) + ")" : juce::String()),
                       backdrop };
@@ -124,34 +154,34 @@ std::vector<Section> buildSections (const std::vector<juce::MemoryBlock>& encode
 
     std::vector<Section> sections;
     sections.push_back ({ "Composed as the editor shows them (a new instance)",
-                          { { composeEditor (images, false, type), 1, "polar view", {} },
-                            { composeEditor (images, true, type), 1, "grid view", {} } } });
-    sections.push_back ({ "Editor backgrounds (JPEG)", { tileFor (0, 1, {}), tileFor (1, 1, {}) } });
+                          { { composeEditor (pictures, false, type), 1, "polar view", {} },
+                            { composeEditor (pictures, true, type), 1, "grid view", {} } } });
+    sections.push_back ({ "Editor backgrounds (JPEG)",
+                          { tileFor (N::polarViewBackground, 1, {}), tileFor (N::gridViewBackground, 1, {}) } });
 
-    for (size_t i = 16; i < 19; ++i)
+    for (const auto* name : { N::silverKnobStrip, N::bipolarKnobStrip, N::unipolarKnobStrip })
     {
-        Section strip { juce::String (catalogue[i].name) + " (frames of 70 x 70, x2)", {} };
+        Section strip { juce::String (name) + " (frames of 70 x 70, x2)", {} };
+        const auto backdrop = name == N::silverKnobStrip ? Palette::paleGold.darker (0.35f) : bottomBarColour();
         for (auto frame : sampleFrames)
-            strip.tiles.push_back ({ images[i].getClippedImage ({ 0, frame * 70, 70, 70 }), 2,
-                                     "frame " + juce::String (frame),
-                                     i == 16 ? Palette::paleGold.darker (0.35f) : bottomBarColour() });
+            strip.tiles.push_back ({ pictures[name].getClippedImage ({ 0, frame * 70, 70, 70 }), 2,
+                                     "frame " + juce::String (frame), backdrop });
         sections.push_back (strip);
     }
 
-    Section meters { "Meters", {} };
-    meters.tiles.push_back (tileFor (7, 2, Palette::header));
-    for (size_t i = 8; i < 13; ++i)
-        meters.tiles.push_back (tileFor (i, 1, Palette::header));
-    meters.tiles.push_back (tileFor (2, 4, Palette::header));
-    meters.tiles.push_back (tileFor (3, 4, Palette::header));
+    Section meters { "Meters", { tileFor (N::meterBar, 2, Palette::header) } };
+    for (const auto* name : { N::meterStrip1, N::meterStrip2, N::meterStrip3, N::meterStrip4, N::meterStrip5 })
+        meters.tiles.push_back (tileFor (name, 1, Palette::header));
+    for (const auto* name : { N::fumaChannelOrderLabel, N::ambixChannelOrderLabel })
+        meters.tiles.push_back (tileFor (name, 4, Palette::header));
     sections.push_back (meters);
 
     Section icons { "Icons and the logo card", {} };
-    for (size_t i : { 4u, 5u, 6u })
-        icons.tiles.push_back (tileFor (i, 4, Palette::header));
-    for (size_t i : { 13u, 14u })
-        icons.tiles.push_back (tileFor (i, 4, Palette::surroundHigh));
-    icons.tiles.push_back (tileFor (15, 1, Palette::surroundHigh));
+    for (const auto* name : { N::optionsIcon, N::gridViewIcon, N::polarViewIcon })
+        icons.tiles.push_back (tileFor (name, 4, Palette::header));
+    for (const auto* name : { N::greyEyeIcon, N::darkEyeIcon })
+        icons.tiles.push_back (tileFor (name, 4, Palette::surroundHigh));
+    icons.tiles.push_back (tileFor (N::logoCard, 1, Palette::surroundHigh));
     sections.push_back (icons);
     return sections;
 }
