@@ -4,6 +4,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 /** One of the built plug-ins as a host finds it: its format, where it is, the layout it takes. */
@@ -16,6 +17,9 @@ struct PluginUnderTest
     int inputs;                   // the input count the plug-in starts with
     const char* layoutName;       // the renderer's name for that layout
 };
+
+/** Names the plug-in in test output. */
+inline void PrintTo (const PluginUnderTest& plugin, std::ostream* out) { *out << plugin.label; }
 
 /** Every plug-in the build produces, in the form a host meets it. */
 std::vector<PluginUnderTest> allPluginsUnderTest();

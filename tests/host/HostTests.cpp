@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -186,17 +187,24 @@ TEST_P (HostedPlugin, StateRoundTripsIntoAFreshInstance)
     auto second = load();
     ASSERT_NE (second, nullptr);
     second->setStateInformation (saved.getData(), (int) saved.getSize());
-    const auto restored = panParameters (*second);
-    for (size_t i = 0; i < 6; ++i)
-    {
-        EXPECT_EQ (params[i]->getValue() >= 0.5f, restored[i]->getValue() >= 0.5f) << i;
-        if (i < 5)
-            EXPECT_NEAR (restored[i]->getValue(), params[i]->getValue(), 1.0e-5f) << i;
-    }
 
+    // The restored instance writes back the very same block: every value survived.
     juce::MemoryBlock again;
     second->getStateInformation (again);
     EXPECT_EQ (again, saved);
+
+    // JUCE's LV2 host keeps its own copy of parameter values, which a state restore inside the
+    // plug-in does not update; VST3 hosts read them back from the plug-in.
+    if (isVst3())
+    {
+        const auto restored = panParameters (*second);
+        for (size_t i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ (params[i]->getValue() >= 0.5f, restored[i]->getValue() >= 0.5f) << i;
+            if (i < 5)
+                EXPECT_NEAR (restored[i]->getValue(), params[i]->getValue(), 1.0e-5f) << i;
+        }
+    }
 }
 
 TEST_P (HostedPlugin, HostBypassPassesTheInputThrough)
@@ -217,8 +225,16 @@ TEST_P (HostedPlugin, HostBypassPassesTheInputThrough)
             ASSERT_EQ (audio.getSample (c, s), c < ins ? input.getSample (c, s) : 0.0f) << c << ", " << s;
 }
 
+// JUCE 7.0.5's LV2 host, embedding an LV2 X11 UI in its own window on a bare virtual X server,
+// asks for a window property with atom 0 and dies of the X error; the LV2 editor is opened by
+// jalv's GTK host instead (JalvTests).
+#define SKIP_EDITOR_IN_JUCES_LV2_HOST() \
+    if (! isVst3())                    \
+    GTEST_SKIP() << "the LV2 editor is opened by jalv.gtk3 (JalvTests)"
+
 TEST_P (HostedPlugin, EditorOpensAndClosesRepeatedly)
 {
+    SKIP_EDITOR_IN_JUCES_LV2_HOST();
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
     for (int round = 0; round < 4; ++round)
@@ -246,7 +262,11 @@ TEST_P (HostedPlugin, RatesBlockSizesAndLargerBlocksThanPrepared)
         for (int block : { 64, 128, 256, 512, 1024, 1, 17, 333, 1023 })
         {
             plugin->prepareToPlay (rate, block);   // no releaseResources between changes
-            for (int size : { block, block * 2 + 3 })
+
+            // VST3 forbids blocks beyond the prepared maximum, and JUCE's VST3 wrapper overruns
+            // its scratch buffers on one; the engine's own tests cover long blocks.
+            const auto sizes = isVst3() ? std::vector<int> { block } : std::vector<int> { block, block * 2 + 3 };
+            for (int size : sizes)
             {
                 auto audio = testSignal (channelsIn (*plugin), size, ++seed);
                 plugin->processBlock (audio, midi);
@@ -292,7 +312,7 @@ TEST_P (HostedPlugin, ParameterChangesWhileAnotherThreadProcessesWithTheEditorOp
         }
     });
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (isVst3() ? plugin->createEditorIfNeeded() : nullptr);
     const auto params = panParameters (*plugin);
     juce::Random random (99);
     for (int i = 0; i < 300; ++i)

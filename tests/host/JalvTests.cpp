@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 namespace
@@ -54,23 +55,48 @@ bool waitFor (const juce::String& shellCommand, int timeoutMs)
 }
 
 juce::String quoted (const juce::String& s) { return s.quoted ('\''); }
+
+/** A private dummy JACK server for one test, with jalv able to find the built LV2 plug-ins. */
+class Jalv : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : { "jackd", "jalv", "jalv.gtk3", "jack_rec", "jack_connect", "jack_lsp", "jack_simple_client" })
+            if (! run (juce::String ("command -v ") + tool, 5000))
+                GTEST_SKIP() << tool << " is not installed";
+
+        server = "orvel-test-" + juce::String (getpid()) + "-" + juce::String (++servers);
+        setenv ("JACK_DEFAULT_SERVER", server.toRawUTF8(), 1);
+        setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        setenv ("LV2_PATH", buildFile (ORVEL_LV2_FOLDER).getFullPathName().toRawUTF8(), 1);
+
+        jackd = std::make_unique<Background> ("exec jackd -n " + server + " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
+        ASSERT_TRUE (jackd->started);
+        ASSERT_TRUE (waitFor ("jack_lsp >/dev/null 2>&1", 10000)) << "the dummy JACK server did not come up";
+    }
+
+    void TearDown() override
+    {
+        // A server killed outright stays in JACK's registry, which holds only a few: stop it
+        // politely so that it unregisters, and kill it only if it will not go.
+        if (jackd != nullptr)
+        {
+            run ("pkill -TERM -f " + quoted ("jackd -n " + server + " "), 5000);
+            jackd->process.waitForProcessToFinish (5000);
+            jackd.reset();
+        }
+    }
+
+    juce::String server;
+
+    std::unique_ptr<Background> jackd;
+    static inline int servers = 0;
+};
 } // namespace
 
-TEST (Jalv, EncodesAStereoSignalOnADummyJackServer)
+TEST_F (Jalv, EncodesAStereoSignalOnADummyJackServer)
 {
-    for (const char* tool : { "jackd", "jalv", "jack_rec", "jack_connect", "jack_lsp", "jack_simple_client" })
-        if (! run (juce::String ("command -v ") + tool, 5000))
-            GTEST_SKIP() << tool << " is not installed";
-
-    const auto server = "orvel-test-" + juce::String (getpid());
-    setenv ("JACK_DEFAULT_SERVER", server.toRawUTF8(), 1);
-    setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    setenv ("LV2_PATH", buildFile (ORVEL_LV2_FOLDER).getFullPathName().toRawUTF8(), 1);
-
-    Background jackd ("exec jackd -n " + server + " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
-    ASSERT_TRUE (jackd.started);
-    ASSERT_TRUE (waitFor ("jack_lsp >/dev/null 2>&1", 10000)) << "the dummy JACK server did not come up";
-
     // jalv reads commands from its standard input: keep it open while the test runs.
     Background jalv ("sleep 60 | exec jalv -n orvelpan -x " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1");
     Background source ("exec jack_simple_client >/dev/null 2>&1");
@@ -113,4 +139,13 @@ TEST (Jalv, EncodesAStereoSignalOnADummyJackServer)
     EXPECT_NEAR (x, expected, expected * 0.02f);
     EXPECT_LT (y, expected * 0.01f);
     EXPECT_LT (z, expected * 0.01f);
+}
+
+TEST_F (Jalv, GtkHostShowsTheEditor)
+{
+    // jalv.gtk3 instantiates the plug-in's X11 UI in its window; it must keep running with it open.
+    Background jalv ("exec jalv.gtk3 -s -n orvelui " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1");
+    ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvelui:audio_out_4'", 15000)) << "jalv.gtk3 did not start the plug-in";
+    juce::Thread::sleep (3000);
+    EXPECT_TRUE (jalv.process.isRunning()) << "jalv.gtk3 ended while showing the editor";
 }
