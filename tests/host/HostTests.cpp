@@ -94,6 +94,12 @@ TEST_P (HostedPlugin, ReportsTheIdentityParametersAndLayout)
         EXPECT_NEAR (params[i]->getDefaultValue(), defaults[i], 1.0e-6f) << i;
         EXPECT_NEAR (params[i]->getValue(), defaults[i], 1.0e-6f) << i;
         EXPECT_EQ (params[i]->getText (defaults[i], 100), texts[i]) << i;
+        if (isVst3())   // VST3 hosts store parameter IDs in projects: they are the indices
+        {
+            auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[i]);
+            ASSERT_NE (hosted, nullptr);
+            EXPECT_EQ (hosted->getParameterID(), juce::String ((int) i));
+        }
     }
 }
 
