@@ -200,7 +200,10 @@ void CorvaneAudioProcessor::setParameter (int index, float v)
         case gainIndex:
         {
             const float level = 100.0f * v - 90.0f;
-            outputGain = level > -100.0f ? std::pow (10.0f, level * 0.05f) : 0.0f;
+            const float gain = level > -100.0f ? std::pow (10.0f, level * 0.05f) : 0.0f;
+            // A value far above the range overflows the gain: keep the last one that was finite.
+            if (std::isfinite (gain))
+                outputGain = gain;
             raiseBothFlags();
             break;
         }

@@ -44,7 +44,10 @@ void SourceEncoder::setDistance (float normalisedDistance)
 {
     distance = normalisedDistance;
     const float d = 10.0f * normalisedDistance;
-    distanceGain = d < 1.0f ? 0.5f : 0.5f / std::pow (d, exponent);
+    const float gain = d < 1.0f ? 0.5f : 0.5f / std::pow (d, exponent);
+    // An exponent far out of range can overflow the law; an infinite gain would stick in the glide
+    // for good, so such a distance is silent instead.
+    distanceGain = std::isfinite (gain) ? gain : 0.0f;
     updateTarget();
 }
 

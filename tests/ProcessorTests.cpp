@@ -123,6 +123,25 @@ TEST (Processor, GainInDecibels)
     }
 }
 
+TEST (Processor, ValuesThatWouldOverflowAGainKeepTheOutputFinite)
+{
+    CorvaneAudioProcessor p;
+    p.setParameter (4, 1.0f);
+    p.setParameter (4, 1000.0f);   // 99910 dB
+    EXPECT_EQ (p.getParameter (4), 1000.0f);
+    EXPECT_NEAR (p.outputGain.load(), 3.1622777f, 1.0e-5f);
+
+    p.setParameter (2, 1.0f);
+    p.setDistanceAttenuationFactor (-400);   // exponent -133: 0.5 x 10^133
+    p.applyPendingEncoderSettings();
+    for (const auto& e : p.encoders)
+    {
+        EXPECT_EQ (e.distanceGain, 0.0f);
+        for (float t : e.target)
+            EXPECT_TRUE (std::isfinite (t));
+    }
+}
+
 TEST (Processor, NearDistanceLiftsTheSourcesTowardsTheZenith)
 {
     CorvaneAudioProcessor p;
