@@ -2,9 +2,11 @@
 
 #include "DemoSignal.h"
 #include "engine/CorvaneAudioProcessor.h"
+#include "engine/StateBlock.h"
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace
@@ -112,10 +114,10 @@ juce::Result OfflineRenderer::checkOutput (const RenderOptions& options, const j
     return juce::Result::ok();
 }
 
-juce::Result OfflineRenderer::chooseLayout (const RenderOptions& options, int& id) const
+juce::Result OfflineRenderer::chooseLayout (const RenderOptions& options, std::optional<int> stateLayout, int& id) const
 {
     const int channels = (int) reader->numChannels;
-    id = options.layoutID ? *options.layoutID : defaultLayoutFor (channels);
+    id = options.layoutID ? *options.layoutID : stateLayout ? *stateLayout : defaultLayoutFor (channels);
 
     const auto& row = InputConfigurations::byId (id);
     if (row.channels > channels)
@@ -124,10 +126,54 @@ juce::Result OfflineRenderer::chooseLayout (const RenderOptions& options, int& i
     return juce::Result::ok();
 }
 
-void OfflineRenderer::configure (CorvaneAudioProcessor& processor, const RenderOptions& options, int layoutID)
+juce::Result OfflineRenderer::applyState (CorvaneAudioProcessor& processor, const RenderOptions& options)
+{
+    if (options.stateFile.isEmpty())
+        return juce::Result::ok();
+
+    const auto file = fileFor (options.stateFile);
+    juce::MemoryBlock block;
+    if (! file.existsAsFile() || ! file.loadFileAsData (block))
+        return juce::Result::fail ("no such state file: " + options.stateFile);
+    if (block.getSize() > (size_t) std::numeric_limits<int>::max()
+        || StateBlock::read (block.getData(), (int) block.getSize()) == nullptr)
+        return juce::Result::fail (options.stateFile + " is not a readable Orvel Pan state block");
+
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    return juce::Result::ok();
+}
+
+juce::Result OfflineRenderer::saveState (CorvaneAudioProcessor& processor, const RenderOptions& options)
+{
+    if (options.saveStateFile.isEmpty())
+        return juce::Result::ok();
+
+    const auto file = fileFor (options.saveStateFile);
+    if (file.isDirectory() || ! file.getParentDirectory().isDirectory())
+        return juce::Result::fail ("cannot write the state block to " + options.saveStateFile);
+
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    const juce::TemporaryFile temporary (file);
+    if (! temporary.getFile().replaceWithData (block.getData(), block.getSize()) || ! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("cannot write the state block to " + options.saveStateFile);
+    return juce::Result::ok();
+}
+
+juce::Result OfflineRenderer::saveStateOnly (const RenderOptions& options)
+{
+    CorvaneAudioProcessor processor;
+    if (auto restored = applyState (processor, options); restored.failed())
+        return restored;
+    configure (processor, options, options.layoutID);
+    return saveState (processor, options);
+}
+
+void OfflineRenderer::configure (CorvaneAudioProcessor& processor, const RenderOptions& options, std::optional<int> layoutID)
 {
     using P = CorvaneAudioProcessor;
-    processor.setInputConfiguration (layoutID);
+    if (layoutID)
+        processor.setInputConfiguration (*layoutID);
     if (options.outputConvention)
         processor.setOutputConfiguration (*options.outputConvention);
     if (options.attenuation)
@@ -158,10 +204,6 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
     if (auto checked = checkOutput (options, outputFile); checked.failed())
         return checked;
 
-    int layoutID = 0;
-    if (auto chosen = chooseLayout (options, layoutID); chosen.failed())
-        return chosen;
-
     const int inputChannels = (int) reader->numChannels;
     const double sampleRate = reader->sampleRate;
     const juce::int64 length = reader->lengthInSamples;
@@ -175,7 +217,20 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
     if (! processor.setBusesLayout (buses))
         return juce::Result::fail ("the processor refused " + juce::String (inputChannels) + " input channels");
     processor.setRateAndBufferSizeDetails (sampleRate, options.blockSize);
+
+    if (auto restored = applyState (processor, options); restored.failed())
+        return restored;
+
+    const int stateLayout = processor.inputConfigID;
+    int layoutID = 0;
+    if (auto chosen = chooseLayout (options, stateLayout >= 0 && stateLayout < InputConfigurations::count ? std::optional<int> (stateLayout) : std::nullopt,
+                                    layoutID);
+        chosen.failed())
+        return chosen;
+
     configure (processor, options, layoutID);
+    if (auto saved = saveState (processor, options); saved.failed())
+        return saved;
 
     juce::TemporaryFile temporary (outputFile);
     auto stream = temporary.getFile().createOutputStream();

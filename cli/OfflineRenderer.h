@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class CorvaneAudioProcessor;
 
@@ -39,13 +40,22 @@ public:
 
     juce::Result render (const RenderOptions& options, RenderSummary& summary, const Progress& progress);
 
+    /** Writes the state block that --state and the options produce, without rendering. */
+    juce::Result saveStateOnly (const RenderOptions& options);
+
 private:
     juce::Result openInput (const RenderOptions& options);
     juce::Result checkOutput (const RenderOptions& options, const juce::File& outputFile) const;
-    /** The input layout: the --layout choice, or the default for the channel count. */
-    juce::Result chooseLayout (const RenderOptions& options, int& id) const;
-    /** Applies the settings that were given, then puts every glide at its end. */
-    static void configure (CorvaneAudioProcessor& processor, const RenderOptions& options, int layoutID);
+    /** The input layout: the --layout choice, else the saved state's, else the default for the
+        channel count. */
+    juce::Result chooseLayout (const RenderOptions& options, std::optional<int> stateLayout, int& id) const;
+    /** Applies the settings that were given (and the layout, if any), then puts every glide at
+        its end. */
+    static void configure (CorvaneAudioProcessor& processor, const RenderOptions& options, std::optional<int> layoutID);
+    /** Restores the --state block, if one was given; a file that is not a state block fails. */
+    static juce::Result applyState (CorvaneAudioProcessor& processor, const RenderOptions& options);
+    /** Writes the processor's state block to the --save-state file, if one was given. */
+    static juce::Result saveState (CorvaneAudioProcessor& processor, const RenderOptions& options);
 
     juce::AudioFormatManager formats;
     std::unique_ptr<juce::AudioFormatReader> reader;

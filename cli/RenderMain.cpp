@@ -66,9 +66,19 @@ int main (int argc, char** argv)
     // message manager even when no window is shown.
     juce::ScopedJuceInitialiser_GUI juce;
 
+    OfflineRenderer renderer;
+    if (options.action == RenderOptions::Action::saveState)
+    {
+        if (const auto saved = renderer.saveStateOnly (options); saved.failed())
+        {
+            printError (saved.getErrorMessage());
+            return exitRenderFailed;
+        }
+        return 0;
+    }
+
     // Long renders (more than ten seconds of audio) show their progress.
     ProgressPrinter printer;
-    OfflineRenderer renderer;
     RenderSummary summary;
     const auto result = renderer.render (options, summary, [&] (double fraction, double totalSeconds) {
         if (! options.quiet && totalSeconds > 10.0)

@@ -130,6 +130,14 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
                 return outOfRange (name, value, "off or 1 to 5");
             attenuation = factor;
         }
+        else if (name == "--state")
+        {
+            stateFile = value;
+        }
+        else if (name == "--save-state")
+        {
+            saveStateFile = value;
+        }
         else if (name == "--bits")
         {
             const auto b = wholeNumberFrom (value);
@@ -153,6 +161,12 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
     if (action != Action::render)
         return {};
 
+    if (positional.isEmpty() && ! demo && saveStateFile.isNotEmpty())
+    {
+        action = Action::saveState;
+        return {};
+    }
+
     const int expected = demo ? 1 : 2;
     if (positional.size() != expected)
         return demo ? "with --demo give only OUTPUT (see --help)" : "give INPUT and OUTPUT (see --help)";
@@ -166,6 +180,7 @@ juce::String RenderOptions::usage()
 {
     return R"(usage: orvel-pan-render [options] INPUT OUTPUT
        orvel-pan-render [options] --demo OUTPUT
+       orvel-pan-render [options] --save-state FILE
 
 Encodes every channel of INPUT (a WAV, AIFF or FLAC file of 1, 2, 4, 6 or 8 channels) as its own
 source into first-order B-format, through the same engine as the Orvel Pan plug-in, and writes
@@ -185,6 +200,11 @@ options (left out, a setting keeps the plug-in's default):
   --block-size N       samples per processing block, 1..65536 (512)
   --demo               render a built-in test signal instead of INPUT (channels follow --layout,
                        5.1 by default)
+  --state FILE         start from a saved state block (as a host stores it): its settings
+                       apply, and the options given override them; its layout is used unless
+                       --layout is given
+  --save-state FILE    also write the state block of the settings, for a host to load; without
+                       INPUT and OUTPUT only the block is written
   --list-layouts       list the input layouts and exit
   --quiet              print nothing but errors
   --help               show this text and exit

@@ -7,13 +7,14 @@
 /** The command line of orvel-pan-render, in the units users think in.
 
     Settings left out keep the plug-in's own defaults: only what is given is applied, on top of
-    whatever the processor holds (so that a saved state, once the renderer can read one, is
-    applied first and the options override it). */
+    whatever the processor holds: a saved state given with --state is applied first, and the
+    options given override its values. */
 struct RenderOptions
 {
     enum class Action
     {
         render,
+        saveState,     // --save-state without INPUT and OUTPUT: write the block, render nothing
         help,
         listLayouts
     };
@@ -31,6 +32,9 @@ struct RenderOptions
     std::optional<int> layoutID;              // input configuration id, 0..15
     std::optional<int> outputConvention;      // 0 FuMa, 1 ambiX
     std::optional<int> attenuation;           // 0 "Off", 1..5
+
+    juce::String stateFile;                   // a saved state block, applied before the options
+    juce::String saveStateFile;               // where to write the block the settings produce
 
     int bits = 32;                            // 16, 24 or 32 (float)
     int blockSize = 512;

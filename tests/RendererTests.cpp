@@ -253,6 +253,8 @@ TEST_F (Renderer, BadInputGetsOneLineAndLeavesEveryFileAsItWas)
         { "layout needs more channels", { "--layout", "5.1 - L R C Lfe Ls Rs", "{in}", "{out}" }, 1, "needs 6 channels" },
         { "output folder missing", { "{in}", "{nofolder}/out.wav" }, 1, "does not exist" },
         { "output is a folder", { "{in}", "{folder}" }, 1, "is a folder" },
+        { "state file missing", { "--state", "{missing}", "{in}", "{out}" }, 1, "no such state file" },
+        { "state file not a state block", { "--state", "{text}", "{in}", "{out}" }, 1, "not a readable Orvel Pan state block" },
     };
 
     const auto contentOf = [] (const juce::File& f)
@@ -286,4 +288,48 @@ TEST_F (Renderer, BadInputGetsOneLineAndLeavesEveryFileAsItWas)
         EXPECT_EQ (contentOf (file ("in.wav")), inputBefore) << c.what;
         EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), filesBefore) << c.what;
     }
+}
+
+TEST_F (Renderer, SavedStatesCarrySettingsBetweenSessionsAndRenders)
+{
+    // The block the options produce, written without rendering, is one a host restores as such.
+    // (Blocks keep 6 significant digits: these angles come back to the bit.)
+    const auto state = file ("session.state");
+    auto run = runRenderer ({ "--azimuth", "45", "--elevation", "9", "--format", "fuma", "--layout", "13",
+                              "--save-state", state.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.text;
+    juce::MemoryBlock block;
+    ASSERT_TRUE (state.loadFileAsData (block));
+    auto restored = makeProcessor (2);
+    restored->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (restored->getParameter (CorvaneAudioProcessor::azimuthIndex), 0.625f);
+    EXPECT_EQ (restored->getParameter (CorvaneAudioProcessor::elevationIndex), 0.55f);
+    EXPECT_EQ (restored->idxOutputConfig.load(), 0);
+    EXPECT_EQ (restored->inputConfigID.load(), 13);
+
+    // Rendering from it: its settings apply, and options given on the command line override them.
+    // (Its 8.0 layout needs 8 channels, so a stereo file takes --layout.)
+    juce::WavAudioFormat wav;
+    writeAudio (file ("in.wav"), wav, stereoTestSignal (2000), 32);
+    run = runRenderer ({ "--quiet", "--state", state.getFullPathName(), "--layout", "Stereo", "--gain", "-6",
+                         "--save-state", file ("after.state").getFullPathName(), file ("in.wav").getFullPathName(),
+                         file ("from-state.wav").getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.text;
+    run = runRenderer ({ "--quiet", "--azimuth", "45", "--elevation", "9", "--format", "fuma", "--layout", "Stereo",
+                         "--gain", "-6", file ("in.wav").getFullPathName(), file ("from-options.wav").getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.text;
+
+    const auto fromState = readWav (file ("from-state.wav")), fromOptions = readWav (file ("from-options.wav"));
+    ASSERT_EQ (fromState.audio.getNumSamples(), 2000);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ (std::memcmp (fromState.audio.getReadPointer (k), fromOptions.audio.getReadPointer (k), 2000 * sizeof (float)), 0)
+            << "channel " << k + 1;
+
+    // A render can save the state it used too.
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file ("after.state").loadFileAsData (after));
+    auto again = makeProcessor (2);
+    again->setStateInformation (after.getData(), (int) after.getSize());
+    EXPECT_FLOAT_EQ (again->getParameter (CorvaneAudioProcessor::gainIndex), 0.84f);
+    EXPECT_EQ (again->inputConfigID.load(), 1);
 }
