@@ -119,16 +119,20 @@ private:
         return (size_t) (end - p) >= length && std::memcmp (p, prefix, length) == 0;
     }
 
-    /** At a comment, a processing instruction or (inside an element) a CDATA section or an end
-        tag: moves past its opening and answers the text that closes it; elsewhere nullptr. */
+    /** At a comment, outside the root at a processing instruction, inside an element at a
+        CDATA section or an end tag: moves past its opening and answers the text that closes it;
+        elsewhere nullptr. Inside an element the framework's parser would loop forever on a
+        processing instruction followed by text, so there it is no section and fails. */
     const char* enterSection (bool insideElement)
     {
-        struct Section { const char* opening; const char* closing; bool onlyInsideElement; };
-        static constexpr Section sections[] = { { "<!--", "-->", false }, { "<?", "?>", false },
-                                                { "<![CDATA[", "]]>", true }, { "</", ">", true } };
+        enum class Where { anywhere, outside, inside };
+        struct Section { const char* opening; const char* closing; Where where; };
+        static constexpr Section sections[] = { { "<!--", "-->", Where::anywhere }, { "<?", "?>", Where::outside },
+                                                { "<![CDATA[", "]]>", Where::inside }, { "</", ">", Where::inside } };
         for (const auto& section : sections)
         {
-            if ((insideElement || ! section.onlyInsideElement) && startsWith (section.opening))
+            const bool allowed = section.where == Where::anywhere || (section.where == Where::inside) == insideElement;
+            if (allowed && startsWith (section.opening))
             {
                 p += std::strlen (section.opening);
                 return section.closing;

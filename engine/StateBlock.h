@@ -24,10 +24,11 @@ namespace StateBlock
         [data, data + sizeInBytes).
 
         "Plain" keeps the framework's parser fast and shallow whatever the input: elements
-        nested at most maxDepth deep, at most maxNames tag and attribute names, closed comments,
-        CDATA sections and processing instructions, quoted attribute values, and only the five
-        predefined entities and character references to Unicode scalar values. A document type
-        declaration (whose entities the parser would expand) is refused. A state document is
+        nested at most maxDepth deep, at most maxNames tag and attribute names, closed comments
+        and CDATA sections, processing instructions only before the root, quoted attribute
+        values, and only the five predefined entities and character references to Unicode
+        scalar values. A document type declaration (whose entities the parser would expand) is
+        refused. A state document is
         two levels deep, has 19 elements and uses none of the rest. */
     std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 

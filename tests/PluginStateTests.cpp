@@ -414,6 +414,7 @@ std::vector<DamagedBlock> damagedBlocks (const juce::MemoryBlock& valid)
         { "attribute with markup", blockWith ("<Root a=\"<\">" + root.substr (6) + "</Root>", 100) },
         { "unclosed comment", blockWith (root + "<!-- </Root>", 100) },
         { "unclosed CDATA", blockWith (root + "<![CDATA[ </Root>", 100) },
+        { "processing instruction before text in an element", blockWith (root + "<Ele><?pi?>0.2</Ele></Root>", 100) },
         { "space after <", blockWith (root + "< Ele>1</Ele></Root>", 100) },
         { "100000 levels deep", blockWith (deep, (int) deep.size()) },
         { "one level too deep", blockWith (justTooDeep, (int) justTooDeep.size()) },
