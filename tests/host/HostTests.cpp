@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,11 @@ TEST_P (HostedPlugin, ReportsTheIdentityParametersAndLayout)
     auto plugin = load (48000.0, 512, &description);
     ASSERT_NE (plugin, nullptr) << GetParam().fileOrIdentifier;
 
+    std::cout << GetParam().label << " reports: \"" << description.name << "\" by " << description.manufacturerName
+              << ", version \"" << description.version << "\", category \"" << description.category << "\", "
+              << plugin->getTotalNumInputChannels() << " in, " << plugin->getTotalNumOutputChannels() << " out, "
+              << plugin->getParameters().size() << " parameters\n";
+
     EXPECT_EQ (description.name, GetParam().expectedName);
     EXPECT_EQ (description.manufacturerName, "Tarnwell");
     EXPECT_FALSE (description.isInstrument);
@@ -84,6 +90,9 @@ TEST_P (HostedPlugin, ReportsTheIdentityParametersAndLayout)
     EXPECT_TRUE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
     EXPECT_TRUE (plugin->hasEditor());
+
+    // The six, and the bypass switch each format adds; nothing else to clutter a host's lists.
+    EXPECT_EQ (plugin->getParameters().size(), 7);
 
     const auto params = panParameters (*plugin);
     const float defaults[] = { 0.5f, 0.5f, 0.25f, 0.0f, 0.9f, 1.0f };
