@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 
 namespace
 {
@@ -66,14 +65,23 @@ protected:
             if (! run (juce::String ("command -v ") + tool, 5000))
                 GTEST_SKIP() << tool << " is not installed";
 
-        server = "orvel-test-" + juce::String (getpid()) + "-" + juce::String (++servers);
+        // JACK keeps a small registry of server names in shared memory, and reclaims an entry only
+        // for a server of the same name: a fixed name never fills it, however often tests run.
+        server = "orvel-pan-test";
         setenv ("JACK_DEFAULT_SERVER", server.toRawUTF8(), 1);
         setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
         setenv ("LV2_PATH", buildFile (ORVEL_LV2_FOLDER).getFullPathName().toRawUTF8(), 1);
 
-        jackd = std::make_unique<Background> ("exec jackd -n " + server + " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
-        ASSERT_TRUE (jackd->started);
-        ASSERT_TRUE (waitFor ("jack_lsp >/dev/null 2>&1", 10000)) << "the dummy JACK server did not come up";
+        // A server of the same name that is still shutting down (an earlier run) holds the name
+        // for a moment: try again until it has gone.
+        for (int attempt = 0; attempt < 6 && ! serverIsUp; ++attempt)
+        {
+            jackd = std::make_unique<Background> ("exec jackd -n " + server + " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
+            serverIsUp = jackd->started && waitFor ("jack_lsp >/dev/null 2>&1", 5000);
+            if (! serverIsUp)
+                juce::Thread::sleep (1000);
+        }
+        ASSERT_TRUE (serverIsUp) << "the dummy JACK server did not come up";
     }
 
     void TearDown() override
@@ -83,19 +91,24 @@ protected:
         if (jackd != nullptr)
         {
             run ("pkill -TERM -f " + quoted ("jackd -n " + server + " "), 5000);
-            jackd->process.waitForProcessToFinish (5000);
+            jackd->process.waitForProcessToFinish (10000);
             jackd.reset();
         }
     }
 
     juce::String server;
 
+    /** A known stereo signal through jalv's plug-in, the four B-format channels recorded. */
+    void checkEncoding();
+    /** jalv.gtk3 shows the plug-in's editor and keeps running with it. */
+    void checkEditor();
+
     std::unique_ptr<Background> jackd;
-    static inline int servers = 0;
+    bool serverIsUp = false;
 };
 } // namespace
 
-TEST_F (Jalv, EncodesAStereoSignalOnADummyJackServer)
+void Jalv::checkEncoding()
 {
     // jalv reads commands from its standard input: keep it open while the test runs.
     Background jalv ("sleep 60 | exec jalv -n orvelpan -x " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1");
@@ -141,11 +154,18 @@ TEST_F (Jalv, EncodesAStereoSignalOnADummyJackServer)
     EXPECT_LT (z, expected * 0.01f);
 }
 
-TEST_F (Jalv, GtkHostShowsTheEditor)
+void Jalv::checkEditor()
 {
     // jalv.gtk3 instantiates the plug-in's X11 UI in its window; it must keep running with it open.
     Background jalv ("exec jalv.gtk3 -s -n orvelui " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1");
     ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvelui:audio_out_4'", 15000)) << "jalv.gtk3 did not start the plug-in";
     juce::Thread::sleep (3000);
     EXPECT_TRUE (jalv.process.isRunning()) << "jalv.gtk3 ended while showing the editor";
+}
+
+// One test, one server: the two checks run one after the other.
+TEST_F (Jalv, RunsThePlugInOnADummyJackServerAndShowsItsEditor)
+{
+    checkEncoding();
+    checkEditor();
 }
