@@ -285,16 +285,17 @@ ORVEL_KERNEL void glideRowsExactly (SourceEncoder& e, Rows& rows, int encoder, i
     }
 }
 
+// __builtin_shufflevector: GCC (from 12) and clang both have it, so the fuzz build compiles too.
 ORVEL_KERNEL void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
 {
-    const Float4 ab0 = __builtin_shuffle (a, b, Int4 { 0, 4, 1, 5 });
-    const Float4 ab1 = __builtin_shuffle (a, b, Int4 { 2, 6, 3, 7 });
-    const Float4 cd0 = __builtin_shuffle (c, d, Int4 { 0, 4, 1, 5 });
-    const Float4 cd1 = __builtin_shuffle (c, d, Int4 { 2, 6, 3, 7 });
-    a = __builtin_shuffle (ab0, cd0, Int4 { 0, 1, 4, 5 });
-    b = __builtin_shuffle (ab0, cd0, Int4 { 2, 3, 6, 7 });
-    c = __builtin_shuffle (ab1, cd1, Int4 { 0, 1, 4, 5 });
-    d = __builtin_shuffle (ab1, cd1, Int4 { 2, 3, 6, 7 });
+    const Float4 ab0 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
+    const Float4 ab1 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+    const Float4 cd0 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
+    const Float4 cd1 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector (ab0, cd0, 0, 1, 4, 5);
+    b = __builtin_shufflevector (ab0, cd0, 2, 3, 6, 7);
+    c = __builtin_shufflevector (ab1, cd1, 0, 1, 4, 5);
+    d = __builtin_shufflevector (ab1, cd1, 2, 3, 6, 7);
 }
 
 ORVEL_KERNEL Float4 outputTargets (const SourceEncoder& e) noexcept
