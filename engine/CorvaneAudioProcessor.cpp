@@ -50,7 +50,7 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     raiseBothFlags();
     registerOnScene();
 
-    widgetColour = juce::Colour (0xff0b72f2);
+    widgetColour = 0xff0b72f2;
     widgetIsVisible = -1;
     setParameter (showOnSceneIndex, 1.0f);
 
@@ -219,6 +219,34 @@ void CorvaneAudioProcessor::setParameter (int index, float v)
         default:
             break;
     }
+}
+
+juce::Colour CorvaneAudioProcessor::getWidgetColour() const noexcept
+{
+    return juce::Colour (widgetColour.load (std::memory_order_relaxed));
+}
+
+void CorvaneAudioProcessor::setWidgetColour (juce::Colour colour)
+{
+    if (widgetColour.exchange (colour.getARGB()) != colour.getARGB())
+        raiseBothFlags();
+}
+
+juce::String CorvaneAudioProcessor::getWidgetLabel() const
+{
+    const juce::SpinLock::ScopedLockType lock (widgetLabelLock);
+    return widgetLabel;
+}
+
+void CorvaneAudioProcessor::setWidgetLabel (const juce::String& label)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (widgetLabelLock);
+        if (widgetLabel == label)
+            return;
+        widgetLabel = label;
+    }
+    raiseBothFlags();
 }
 
 void CorvaneAudioProcessor::raiseBothFlags() noexcept

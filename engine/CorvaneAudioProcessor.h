@@ -135,9 +135,14 @@ public:
     std::atomic<int> idxGUI { 0 };
     std::atomic<int> idxOutputConfig { 1 };
     std::atomic<int> idxDistAttenuationFactor { 0 };
-    juce::Colour widgetColour;
     std::atomic<int> widgetIsVisible { -1 };
-    juce::String widgetLabel;
+
+    /** The instance's colour and label on the scene. Safe from any thread except the audio
+        thread (the label is guarded by a lock); a change raises both refresh flags. */
+    juce::Colour getWidgetColour() const noexcept;
+    void setWidgetColour (juce::Colour colour);
+    juce::String getWidgetLabel() const;
+    void setWidgetLabel (const juce::String& label);
 
 private:
     /** What the encoders should aim at, written by any control thread and applied by the audio
@@ -169,6 +174,10 @@ private:
     void processPart (juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
     void crossFade (juce::AudioBuffer<float>& buffer, int start, int n, int previous, int next, int inputs) noexcept;
     void updateMeter (int index, float peak) noexcept;
+
+    std::atomic<juce::uint32> widgetColour { 0xff0b72f2 };
+    mutable juce::SpinLock widgetLabelLock;
+    juce::String widgetLabel;
 
     EncoderAim aim;
     BlockEncoder blockEncoder;

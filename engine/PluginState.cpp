@@ -74,9 +74,9 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
             case StateItem::transparentWindowHeight: return juce::String (scene.transparentWindowHeight.load());
             case StateItem::transparentWindowIsVisible: return flagText (scene.transparentWindowIsVisible.load());
             case StateItem::transparentWindowShowAllWidgetLabels: return flagText (scene.transparentWindowShowAllWidgetLabels.load());
-            case StateItem::widgetColour: return StateBlock::colourText (widgetColour);
+            case StateItem::widgetColour: return StateBlock::colourText (getWidgetColour());
             case StateItem::widgetIsVisible: return juce::String (widgetIsVisible.load());
-            case StateItem::widgetLabel: return widgetLabel;
+            case StateItem::widgetLabel: return getWidgetLabel();
             case StateItem::inputConfigID: return juce::String (inputConfigID.load());
             case StateItem::count: break;
         }
@@ -134,19 +134,10 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
                 scene.transparentWindowShowAllWidgetLabels = StateBlock::leadingIntegerIsNonZero (text);
                 break;
 
-            case StateItem::widgetColour:
-            {
-                const auto colour = StateBlock::readColour (text);
-                if (colour != widgetColour)
-                {
-                    widgetColour = colour;
-                    raiseBothFlags();
-                }
-                break;
-            }
+            case StateItem::widgetColour: setWidgetColour (StateBlock::readColour (text)); break;
 
             case StateItem::widgetIsVisible: setParameter (showOnSceneIndex, parameterValue (text)); break;
-            case StateItem::widgetLabel: widgetLabel = text; break;
+            case StateItem::widgetLabel: setWidgetLabel (text); break;
 
             case StateItem::inputConfigID:
                 // The restored layout is taken at once, without the audio callback's cross-fade.

@@ -98,9 +98,9 @@ bool SceneRegistry::refreshEntries()
             continue;
 
         readPosition (entry, owner);
-        entry.widgetColour = owner.widgetColour;
-        entry.drawColour = entry.distance < 0.25f ? nearDistanceColour : owner.widgetColour;
-        entry.label = owner.widgetLabel;
+        entry.widgetColour = owner.getWidgetColour();
+        entry.drawColour = entry.distance < 0.25f ? nearDistanceColour : entry.widgetColour;
+        entry.label = owner.getWidgetLabel();
         changed = true;
     }
 

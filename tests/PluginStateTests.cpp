@@ -48,9 +48,9 @@ void setUnusualValues (CorvaneAudioProcessor& p)
     scene.transparentWindowHeight = 401;
     scene.transparentWindowIsVisible = true;
     scene.transparentWindowShowAllWidgetLabels = false;
-    p.widgetColour = juce::Colour (0x000000ffu);
+    p.setWidgetColour (juce::Colour (0x000000ffu));
     p.setParameter (5, 0.0f);
-    p.widgetLabel = unusualLabel;
+    p.setWidgetLabel (unusualLabel);
     p.setInputConfiguration (13);
 }
 
@@ -144,9 +144,9 @@ TEST_F (PluginState, EveryValueSurvivesARoundTrip)
     EXPECT_EQ (scene.transparentWindowHeight.load(), 401);
     EXPECT_TRUE (scene.transparentWindowIsVisible.load());
     EXPECT_FALSE (scene.transparentWindowShowAllWidgetLabels.load());
-    EXPECT_EQ (p.widgetColour.getARGB(), 0x000000ffu);
+    EXPECT_EQ (p.getWidgetColour().getARGB(), 0x000000ffu);
     EXPECT_EQ (p.widgetIsVisible.load(), 0);
-    EXPECT_EQ (p.widgetLabel, unusualLabel);
+    EXPECT_EQ (p.getWidgetLabel(), unusualLabel);
     EXPECT_EQ (p.inputConfigID.load(), 13);
     EXPECT_EQ (p.numSources.load(), 8);
     EXPECT_EQ (p.activeChannelCount.load(), 8);
@@ -158,10 +158,10 @@ TEST_F (PluginState, LabelsOfAnyLengthAndOfOnlySpacesSurvive)
     for (const auto& label : { juce::String ("   "), juce::String::repeatedString ("a&b<c>", 40000), juce::String() })
     {
         CorvaneAudioProcessor source, target;
-        source.widgetLabel = label;
-        target.widgetLabel = "something else";
+        source.setWidgetLabel (label);
+        target.setWidgetLabel ("something else");
         restore (target, saved (source));
-        EXPECT_EQ (target.widgetLabel, label);
+        EXPECT_EQ (target.getWidgetLabel(), label);
     }
 }
 
@@ -172,11 +172,11 @@ TEST_F (PluginState, ColoursAreWrittenAsLowerCaseHexWithoutLeadingZeros)
                     Case { 0x0a0b0c0du, "a0b0c0d" }, Case { 0x80ABCDEFu, "80abcdef" } })
     {
         CorvaneAudioProcessor source, target;
-        source.widgetColour = juce::Colour (c.argb);
+        source.setWidgetColour (juce::Colour (c.argb));
         const auto block = saved (source);
         EXPECT_TRUE (documentText (block).contains (juce::String ("<widgetColour>") + c.text + "</widgetColour>")) << c.text;
         restore (target, block);
-        EXPECT_EQ (target.widgetColour.getARGB(), c.argb) << c.text;
+        EXPECT_EQ (target.getWidgetColour().getARGB(), c.argb) << c.text;
     }
 }
 
@@ -318,7 +318,7 @@ TEST_F (PluginState, ColourTextIsReadAsItsHexadecimalDigits)
     {
         CorvaneAudioProcessor p;
         restore (p, wrapped (juce::String ("<Root><widgetColour>") + c.text + "</widgetColour></Root>"));
-        EXPECT_EQ (p.widgetColour.getARGB(), c.argb) << c.text;
+        EXPECT_EQ (p.getWidgetColour().getARGB(), c.argb) << c.text;
     }
 }
 

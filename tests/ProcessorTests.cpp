@@ -46,9 +46,9 @@ TEST (Processor, NewInstanceReportsItsDefaults)
     EXPECT_EQ (p.inputConfigID.load(), -1);
     EXPECT_EQ (p.numSources.load(), 2);
     EXPECT_EQ (p.activeChannelCount.load(), 2);
-    EXPECT_EQ (p.widgetColour.getARGB(), 0xff0b72f2u);
+    EXPECT_EQ (p.getWidgetColour().getARGB(), 0xff0b72f2u);
     EXPECT_EQ (p.widgetIsVisible.load(), 1);
-    EXPECT_TRUE (p.widgetLabel.isEmpty());
+    EXPECT_TRUE (p.getWidgetLabel().isEmpty());
     EXPECT_TRUE (p.guiNeedsRefresh.load());
     EXPECT_TRUE (p.sceneNeedsRefresh.load());
     EXPECT_EQ (p.outputGain.load(), 1.0f);

@@ -215,8 +215,8 @@ TEST_F (SceneRegistryTest, RefreshingCopiesWhatOwnersFlaggedAndRepaintsOnlyThen)
     b.setParameter (1, 0.8f);
     b.setParameter (2, 0.1f);
     b.setParameter (3, 0.4f);
-    b.widgetColour = juce::Colour (0xff00ff00);
-    b.widgetLabel = "Vox";
+    b.setWidgetColour (juce::Colour (0xff00ff00));
+    b.setWidgetLabel ("Vox");
     EXPECT_TRUE (registry.refreshEntries());
     EXPECT_EQ (window.repaints, 2);
     EXPECT_EQ (entryOf (1).azimuth, 0.75f);
