@@ -202,7 +202,9 @@ void OptionGUI::showProcessorLabel()
 
 bool OptionGUI::isLabelBeingEdited() const
 {
-    return textEditor_WidgetLabel.hasKeyboardFocus (true);
+    // Focus means the user is at the field; text that differs from what was last written is a
+    // keystroke whose (asynchronous) notification has not arrived yet.
+    return textEditor_WidgetLabel.hasKeyboardFocus (true) || textEditor_WidgetLabel.getText() != processorLabelShown;
 }
 
 //==================================================================================================
