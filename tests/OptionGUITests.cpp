@@ -439,6 +439,20 @@ TEST_F (OptionGUITest, EveryKeystrokeInTheLabelFieldReachesTheScene)
     EXPECT_EQ (labelField (panel).getText(), "Kick");
     EXPECT_EQ (p.getWidgetLabel(), "Kick");
 
+    // A keystroke whose notification is still on its way is the user's: a label set elsewhere
+    // meanwhile does not overwrite it, the keystroke wins.
+    labelField (panel).keyPressed (juce::KeyPress ('s', juce::ModifierKeys(), 's'));
+    p.setWidgetLabel ("Snare");
+    panel.timerCallback();
+    dispatchPending();
+    EXPECT_EQ (labelField (panel).getText(), "Kicks");
+    EXPECT_EQ (p.getWidgetLabel(), "Kicks");
+
+    // Once the user has stopped, a label set elsewhere is shown.
+    p.setWidgetLabel ("Snare");
+    panel.timerCallback();
+    EXPECT_EQ (labelField (panel).getText(), "Snare");
+
     // Cleared, the label leaves the scene.
     labelField (panel).selectAll();
     labelField (panel).insertTextAtCaret ({});
