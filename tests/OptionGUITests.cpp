@@ -462,6 +462,35 @@ TEST_F (OptionGUITest, EveryKeystrokeInTheLabelFieldReachesTheScene)
     EXPECT_TRUE (registry.sceneEntries.back().label.isEmpty());
 }
 
+TEST_F (OptionGUITest, ALabelSetElsewhereWaitsWhileTheUserIsInTheField)
+{
+    // Keyboard focus needs a real window: run under a display (Xvfb with a window manager).
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    CorvaneAudioProcessor p;
+    p.setWidgetLabel ("Kick");
+    TestPanel panel (p);
+    panel.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    panel.setVisible (true);
+    panel.toFront (true);
+    ASSERT_TRUE (dispatchUntil ([&] { return panel.isShowing(); }));
+
+    labelField (panel).grabKeyboardFocus();
+    ASSERT_TRUE (dispatchUntil ([&] { return labelField (panel).hasKeyboardFocus (true); }));
+    p.setWidgetLabel ("Snare");
+    panel.timerCallback();
+    EXPECT_EQ (labelField (panel).getText(), "Kick");
+    EXPECT_EQ (p.getWidgetLabel(), "Snare");
+
+    labelField (panel).giveAwayKeyboardFocus();
+    ASSERT_TRUE (dispatchUntil ([&] { return ! labelField (panel).hasKeyboardFocus (true); }));
+    panel.timerCallback();
+    EXPECT_EQ (labelField (panel).getText(), "Snare");
+    EXPECT_EQ (p.getWidgetLabel(), "Snare");
+    panel.removeFromDesktop();
+}
+
 TEST_F (OptionGUITest, ARestoredColourAndLabelAreShownAndKept)
 {
     struct Case { juce::uint32 colour; const char* label; int ticksBeforeRestore; };
