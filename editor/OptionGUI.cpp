@@ -177,8 +177,10 @@ void OptionGUI::updateInputConfigCombo()
 
 void OptionGUI::showPosition (juce::ComboBox& box, int position, int processorValue, int& valueShown)
 {
-    const bool userChoicePending = processorValue == valueShown && box.getSelectedItemIndex() != position;
-    if (userChoicePending && box.getSelectedItemIndex() >= 0)
+    // The processor still holds what was last shown, yet the box shows another choice: the
+    // user's, whose notification is on its way.
+    const int selected = box.getSelectedItemIndex();
+    if (selected >= 0 && selected != position && processorValue == valueShown)
         return;
 
     box.setSelectedItemIndex (position, juce::dontSendNotification);
