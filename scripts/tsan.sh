@@ -19,11 +19,12 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE
       -DORVEL_TSAN=ON "${launcher[@]}" > /dev/null
 cmake --build "$dir" --target orvel_tests --parallel "$jobs"
 
-report="$dir/tsan-report.txt"
+report="$(pwd)/$dir/tsan-report.txt"
 rm -f "$report" "$report".*
 status=0
-TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 log_path=$report ${TSAN_OPTIONS:-}" \
-    "$dir/tests/orvel_tests" --gtest_filter="$filter" || status=$?
+# Run from the test program's folder, as CTest does (some tests find their data from there).
+(cd "$dir/tests" && TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 log_path=$report ${TSAN_OPTIONS:-}" \
+    ./orvel_tests --gtest_filter="$filter") || status=$?
 
 # TSan writes one file per process (report.<pid>); gather them.
 cat "$report".* > "$report" 2> /dev/null || true
