@@ -45,8 +45,8 @@ void CorvaneAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, int s
     // A restore or a detection on another thread sets the encoded count without a cross-fade;
     // a block that ran meanwhile may have ended with the old count, so it is set again here, as
     // long as the configuration it was meant for is still the one in force.
-    if (const int snapFor = snapRequest.exchange (noSnapRequest); snapFor != noSnapRequest && snapFor == inputConfigID.load())
-        activeChannelCount = snapFor == 0 ? 1 : InputConfigurations::byId (snapFor).sources;
+    if (const auto snapFor = snapRequest.exchange (noSnapRequest); snapFor != noSnapRequest && snapFor == inputConfigID.load())
+        activeChannelCount = snapFor == 0 ? 1 : InputConfigurations::byId ((int) snapFor).sources;
 
     // A configuration must be in force, and one the host's channels can feed. The block then
     // works with one reading of the id: its counts and angles all come from that row.

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 
 /** The Orvel Pan processor: one object per plug-in instance.
 
@@ -209,8 +210,9 @@ private:
     juce::String widgetLabel;
 
     std::atomic<unsigned> pendingChanges { allChanged };
-    static constexpr int noSnapRequest = -2;
-    std::atomic<int> snapRequest { noSnapRequest };
+    // The configuration id a snap was asked for (any int, as ids are stored as given), or none.
+    static constexpr juce::int64 noSnapRequest = std::numeric_limits<juce::int64>::min();
+    std::atomic<juce::int64> snapRequest { noSnapRequest };
 
     // The audio thread's own: the configuration whose angles the encoders were last aimed with,
     // and those angles (a source the new row does not have keeps its angle while it fades out).

@@ -287,6 +287,39 @@ TEST_P (ConfigurationAgainstDetection, TheConfigurationIsAlwaysOneRow)
 INSTANTIATE_TEST_SUITE_P (Writers, ConfigurationAgainstDetection, testing::ValuesIn (configurationWriters),
                           [] (const testing::TestParamInfo<ConfigurationWriters>& testInfo) { return std::string (testInfo.param.name); });
 
+TEST_F (ThreadStress, ARestoreOverlappedByABlockIsStillTakenWithoutAFade)
+{
+    // A restore sets the encoded source count at once; a block running on the audio thread at
+    // that moment ends by writing the count it worked with. The next block must still start on
+    // the restored layout, exactly as if the two had not overlapped.
+    for (int id : { 8, 0, 13, -2, 1000 })
+    {
+        auto overlapped = makeProcessor (8), alone = makeProcessor (8);
+        auto buffer = makeBuffer (8, 256), expected = makeBuffer (8, 256);
+        juce::MidiBuffer midi;
+        alone->processBlock (expected, midi);
+        overlapped->processBlock (buffer, midi);   // Stereo detected: two sources encoded
+
+        restore (*alone, configurationBlock (id));
+        restore (*overlapped, configurationBlock (id));
+        overlapped->activeChannelCount = 2;        // what the overlapping block left behind
+
+        for (int ch = 0; ch < 8; ++ch)
+            for (int s = 0; s < 256; ++s)
+            {
+                buffer.setSample (ch, s, 0.1f * (float) (ch + 1));
+                expected.setSample (ch, s, 0.1f * (float) (ch + 1));
+            }
+        alone->processBlock (expected, midi);
+        overlapped->processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 4; ++ch)
+            for (int s = 0; s < 256; ++s)
+                ASSERT_EQ (buffer.getSample (ch, s), expected.getSample (ch, s)) << "id " << id << ", channel " << ch << ", sample " << s;
+        EXPECT_EQ (overlapped->activeChannelCount.load(), alone->activeChannelCount.load()) << id;
+    }
+}
+
 //==================================================================================================
 TEST_F (ThreadStress, SaveAndRestoreOnTwoThreadsWhileAThirdEditsTheLabel)
 {
