@@ -2,8 +2,14 @@
 
 BlockEncoder::InstructionSet BlockEncoder::widestSupported() noexcept
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") ? InstructionSet::avx2 : InstructionSet::baseline;
+    // Asked once per process: every processor constructed later (on whichever thread the host
+    // constructs it) reads the answer.
+    static const InstructionSet widest = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") ? InstructionSet::avx2 : InstructionSet::baseline;
+    }();
+    return widest;
 }
 
 void BlockEncoder::encode (const Sources& sources, Outputs& outputs, int numSamples, float gainTarget,

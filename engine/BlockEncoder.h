@@ -44,7 +44,7 @@ public:
         int count = 0;
     };
 
-    /** The widest instruction set this processor supports, found once. */
+    /** The widest instruction set this processor supports, found once per process. */
     static InstructionSet widestSupported() noexcept;
 
     /** The instruction set encode uses: the widest supported unless set otherwise (for tests and

@@ -42,18 +42,33 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void CorvaneAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
 {
-    // A configuration must be in force, and one the host's channels can feed.
-    if (inputConfigID.load() == -1)
+    // A restore or a detection on another thread sets the encoded count without a cross-fade;
+    // a block that ran meanwhile may have ended with the old count, so it is set again here, as
+    // long as the configuration it was meant for is still the one in force.
+    if (const auto snapFor = snapRequest.exchange (noSnapRequest); snapFor != noSnapRequest && snapFor == inputConfigID.load())
+        activeChannelCount = snapFor == 0 ? 1 : InputConfigurations::byId ((int) snapFor).sources;
+
+    // A configuration must be in force, and one the host's channels can feed. The block then
+    // works with one reading of the id: its counts and angles all come from that row.
+    const int hostInputs = getTotalNumInputChannels();
+    int id = inputConfigID.load();
+    if (id == -1)
+    {
         detectInputConfiguration();
-    if (numConfigChannels.load() > getTotalNumInputChannels())
+        id = inputConfigID.load();
+    }
+    if (InputConfigurations::byId (id).channels > hostInputs)
+    {
         detectInputConfiguration();
-    applyPendingEncoderSettings();
+        id = inputConfigID.load();
+    }
+    applyEncoderSettings (id);
 
     // Channels the buffer does not have (a host that gives fewer than it announced) are silent.
-    const int inputs = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
-    const int sources = std::clamp (numSources.load(), 1, maxSources);
+    const int inputs = std::min (hostInputs, buffer.getNumChannels());
+    const int sources = std::clamp (InputConfigurations::byId (id).sources, 1, maxSources);
     const int previous = std::clamp (activeChannelCount.load(), 1, maxSources);
-    const int next = inputConfigID.load() == 0 ? 1 : sources;
+    const int next = id == 0 ? 1 : sources;
 
     // Input meters, on the input as delivered: source i shows channel i while that channel is
     // encoded, channel 1 otherwise (so in Mono both sources show channel 1).
@@ -152,5 +167,5 @@ void CorvaneAudioProcessor::settle() noexcept
             e.current[(size_t) k] = e.outputTarget (k);
 
     smoothedOutputGain = outputGain.load();
-    activeChannelCount = inputConfigID.load() == 0 ? 1 : numSources.load();
+    snapActiveChannelCount();
 }

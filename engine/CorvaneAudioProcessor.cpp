@@ -15,6 +15,35 @@ bool isParameterIndex (int index)
 {
     return index >= 0 && index < CorvaneAudioProcessor::numParameterIndices;
 }
+
+/** The elevation floor of a distance, in half turns above the horizon: below a quarter of the
+    range the sources climb linearly towards the zenith, reaching it at distance 0. */
+float nearElevationFor (float distance)
+{
+    return distance < 0.25f ? (0.25f - distance) * 4.0f : 0.0f;
+}
+
+/** Gain 100 x v - 90 dB; silence at -100 dB and below. */
+float outputGainFor (float v)
+{
+    const float level = 100.0f * v - 90.0f;
+    return level > -100.0f ? std::pow (10.0f, level * 0.05f) : 0.0f;
+}
+
+/** Publishes what a stored value gives, again until the stored value held still meanwhile. With
+    several writers the publication that comes last in time was made from the final stored value,
+    so a derived value never stays behind the one it comes from. */
+template <typename Publish>
+void publishFrom (const std::atomic<float>& stored, Publish&& publish) noexcept
+{
+    for (;;)
+    {
+        const float v = stored.load();
+        publish (v);
+        if (stored.load() == v)
+            return;
+    }
+}
 } // namespace
 
 CorvaneAudioProcessor::CorvaneAudioProcessor()
@@ -33,16 +62,12 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     setParameter (distanceIndex, 0.25f);
     setParameter (widthIndex, 0.0f);
 
-    nearElevation = 0.0f;
     outputGain = 1.0f;
     smoothedOutputGain = 1.0f;
     for (auto& level : meterLevels)
         level = 0.0f;
     idxGUI = 0;
-    idxOutputConfig = 1;
-    aim.convention = 1;
-    aim.mark (EncoderAim::conventionChanged);
-    guiNeedsRefresh = true;
+    setOutputConfiguration (1);
 
     idxDistAttenuationFactor = -1;
     setDistanceAttenuationFactor (0);
@@ -55,7 +80,6 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     setParameter (showOnSceneIndex, 1.0f);
 
     inputConfigID = -1;
-    numSources = 2;
     activeChannelCount = 2;
 
     applyPendingEncoderSettings();
@@ -157,64 +181,49 @@ void CorvaneAudioProcessor::setParameter (int index, float v)
     if (! isParameterIndex (index) || ! std::isfinite (v))
         return;
 
-    parameterValues[(size_t) index].store (v, std::memory_order_relaxed);
+    // Only the value itself is written here; the audio thread derives the encoders' targets from
+    // all stored values together (applyPendingEncoderSettings).
+    auto& stored = parameterValues[(size_t) index];
+    stored.store (v);
 
     switch (index)
     {
         case azimuthIndex:
-        {
-            const float width = parameterValues[widthIndex].load (std::memory_order_relaxed);
-            for (size_t i = 0; i < maxSources; ++i)
-            {
-                const float offset = width * sourceAngles[i].load (std::memory_order_relaxed) / 360.0f;
-                const double a = ((double) v - 0.5) + (double) offset;
-                aim.azimuth[i].store ((float) -a, std::memory_order_relaxed);
-            }
-            aim.mark (EncoderAim::azimuthChanged);
+        case widthIndex:
+            markPending (aimChanged);
             raiseBothFlags();
             break;
-        }
 
         case elevationIndex:
-        {
-            const float floor = nearElevation.load (std::memory_order_relaxed);
-            aim.elevation.store (v > floor ? v - 0.5f : floor - 0.5f, std::memory_order_relaxed);
-            aim.mark (EncoderAim::elevationChanged);
+            markPending (elevationChanged);
             raiseBothFlags();
             break;
-        }
 
         case distanceIndex:
-            aim.distance.store (v, std::memory_order_relaxed);
-            aim.mark (EncoderAim::distanceChanged);
-            nearElevation = v < 0.25f ? (0.25f - v) * 4.0f : 0.0f;
-            setParameter (elevationIndex, parameterValues[elevationIndex].load (std::memory_order_relaxed));
-            raiseBothFlags();
-            break;
-
-        case widthIndex:
-            setParameter (azimuthIndex, parameterValues[azimuthIndex].load (std::memory_order_relaxed));
+            publishFrom (stored, [this] (float distance) { nearElevation.store (nearElevationFor (distance)); });
+            markPending (distanceChanged | elevationChanged);
             raiseBothFlags();
             break;
 
         case gainIndex:
-        {
-            const float level = 100.0f * v - 90.0f;
-            const float gain = level > -100.0f ? std::pow (10.0f, level * 0.05f) : 0.0f;
-            // A value far above the range overflows the gain: keep the last one that was finite.
-            if (std::isfinite (gain))
-                outputGain = gain;
+            publishFrom (stored, [this] (float gainValue)
+            {
+                // A value far above the range overflows the gain: keep the last one that was finite.
+                const float gain = outputGainFor (gainValue);
+                if (std::isfinite (gain))
+                    outputGain.store (gain);
+            });
             raiseBothFlags();
             break;
-        }
 
         case showOnSceneIndex:
-        {
-            const int visible = v >= 0.5f ? 1 : 0;
-            if (widgetIsVisible.exchange (visible) != visible)
-                sceneNeedsRefresh = true;
+            publishFrom (stored, [this] (float show)
+            {
+                const int visible = show >= 0.5f ? 1 : 0;
+                if (widgetIsVisible.exchange (visible) != visible)
+                    sceneNeedsRefresh = true;
+            });
             break;
-        }
 
         default:
             break;
@@ -261,72 +270,113 @@ void CorvaneAudioProcessor::setDistanceAttenuationFactor (int index)
     if (idxDistAttenuationFactor.exchange (index) == index)
         return;
 
-    aim.exponent.store ((float) index / 3.0f, std::memory_order_relaxed);
-    aim.mark (EncoderAim::exponentChanged);
-    setParameter (distanceIndex, parameterValues[distanceIndex].load (std::memory_order_relaxed));
+    // A new exponent takes effect with the distance gains recomputed.
+    markPending (exponentChanged | distanceChanged | elevationChanged);
+    raiseBothFlags();
 }
 
 void CorvaneAudioProcessor::setOutputConfiguration (int index)
 {
     idxOutputConfig = index;
-    aim.convention.store (index, std::memory_order_relaxed);
-    aim.mark (EncoderAim::conventionChanged);
+    markPending (conventionChanged);
     guiNeedsRefresh = true;
 }
 
 void CorvaneAudioProcessor::setInputConfiguration (int id)
 {
-    if (id == inputConfigID)
+    if (inputConfigID.exchange (id) == id)
         return;
 
-    applyConfigurationRow (id);
+    markPending (aimChanged);
+    raiseBothFlags();
+}
+
+const InputConfiguration& CorvaneAudioProcessor::currentInputConfiguration() const noexcept
+{
+    return InputConfigurations::byId (inputConfigID.load());
 }
 
 void CorvaneAudioProcessor::detectInputConfiguration()
 {
+    // The detected id replaces only the one it was chosen against: a choice made meanwhile on
+    // another thread (options, restore) stands, and the next block checks it again.
+    int observed = inputConfigID.load();
     const int id = InputConfigurations::detect (getTotalNumInputChannels(), hostType);
 
-    if (id != inputConfigID)
-        applyConfigurationRow (id);
+    if (id != observed && inputConfigID.compare_exchange_strong (observed, id))
+    {
+        markPending (aimChanged);
+        raiseBothFlags();
+    }
 
-    activeChannelCount = inputConfigID == 0 ? 1 : numSources.load();
+    snapActiveChannelCount();
 }
 
-void CorvaneAudioProcessor::applyConfigurationRow (int id)
+void CorvaneAudioProcessor::snapActiveChannelCount() noexcept
 {
-    const auto& row = InputConfigurations::byId (id);
-    inputConfigID = id;
-    numConfigChannels = row.channels;
-    numSources = row.sources;
-    for (size_t i = 0; i < (size_t) row.sources; ++i)
-        sourceAngles[i].store (row.angles[i], std::memory_order_relaxed);
-
-    setParameter (azimuthIndex, parameterValues[azimuthIndex].load (std::memory_order_relaxed));
+    const int id = inputConfigID.load();
+    activeChannelCount = id == 0 ? 1 : InputConfigurations::byId (id).sources;
+    snapRequest.store (id);
 }
 
 void CorvaneAudioProcessor::applyPendingEncoderSettings() noexcept
 {
-    const unsigned changed = aim.changed.exchange (0, std::memory_order_acquire);
+    applyEncoderSettings (inputConfigID.load());
+}
+
+void CorvaneAudioProcessor::applyEncoderSettings (int configurationID) noexcept
+{
+    // The marks are taken before the values are read: a change stored after this point leaves
+    // its mark for the next block, so the last stored values always reach the encoders.
+    unsigned changed = pendingChanges.exchange (0);
+
+    if (configurationID != appliedConfigurationID)
+    {
+        const auto& row = InputConfigurations::byId (configurationID);
+        for (size_t i = 0; i < (size_t) row.sources; ++i)
+            appliedAngles[i] = row.angles[i];
+        appliedConfigurationID = configurationID;
+        changed |= aimChanged;
+    }
+
     if (changed == 0)
         return;
 
-    const int convention = aim.convention.load (std::memory_order_relaxed);
-    const float exponent = aim.exponent.load (std::memory_order_relaxed);
-    const float distance = aim.distance.load (std::memory_order_relaxed);
-    const float elevation = aim.elevation.load (std::memory_order_relaxed);
+    const auto stored = [this] (int index) { return parameterValues[(size_t) index].load(); };
+    const float azimuth = stored (azimuthIndex);
+    const float width = stored (widthIndex);
+    const float distance = stored (distanceIndex);
+    const float elevation = stored (elevationIndex);
+    const float floor = nearElevationFor (distance);
+    const float aimedElevation = elevation > floor ? elevation - 0.5f : floor - 0.5f;
+    const float exponent = (float) idxDistAttenuationFactor.load() / 3.0f;
+    const int convention = idxOutputConfig.load();
 
     for (size_t i = 0; i < maxSources; ++i)
     {
         auto& encoder = encoders[i];
-        if (changed & EncoderAim::conventionChanged)
+        if (changed & conventionChanged)
             encoder.setOutputConvention (convention);
-        if (changed & EncoderAim::exponentChanged)
+        if (changed & exponentChanged)
             encoder.setAttenuationExponent (exponent);
-        if (changed & EncoderAim::distanceChanged)
+        if (changed & distanceChanged)
             encoder.setDistance (distance);
-        if (changed & EncoderAim::elevationChanged)
-            encoder.setElevation (elevation);
-        if (changed & EncoderAim::azimuthChanged)
-            encoder.setAzimuth (aim.azimuth[i].load (std::memory_order_relaxed));
+        if (changed & elevationChanged)
+            encoder.setElevation (aimedElevation);
+        if (changed & aimChanged)
+        {
+            // The layout's centre turns clockwise with the parameter; each source sits at its
+            // configured angle scaled by the width (the offset in single, the sum in double
+            // precision).
+            const float offset = width * appliedAngles[i] / 360.0f;
+            const double a = ((double) azimuth - 0.5) + (double) offset;
+            encoder.setAzimuth ((float) -a);
+        }
     }
+}
+
+void CorvaneAudioProcessor::notifyHostOfParameterValues()
+{
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 
 /** The Orvel Pan processor: one object per plug-in instance.
 
@@ -17,9 +18,14 @@
     editor and the scene poll.
 
     Threads: the host may call setParameter from any thread, also during the audio callback.
-    Every value that crosses threads is an atomic. The encoders themselves belong to the audio
-    thread: the control side publishes what they should aim at (see EncoderAim) and the audio
-    callback applies it at the start of the next block, where the per-sample glide absorbs it.
+    Every value that crosses threads is an atomic, and each is written as a whole: the control
+    side (setParameter and the option setters, on any thread) only stores the value it was given,
+    marks which group of encoder settings it affects and raises the refresh flags. The encoders
+    belong to the audio thread: at the start of each block it derives every target (each
+    source's azimuth, the elevation with its near-distance floor, the distance, the exponent, the
+    convention) from the stored values, so two writers can never leave targets that match neither
+    of them. The input configuration is one atomic id into the constant table; the counts and
+    angles are read from the row it names, never kept in copies that could disagree.
 */
 class CorvaneAudioProcessor : public juce::AudioProcessor
 {
@@ -99,7 +105,11 @@ public:
     /** 0 = FuMa, 1 = ambiX (any other value is FuMa for the encoders). */
     void setOutputConfiguration (int index);
 
-    /** Brings the encoders up to date with the latest settings. Called by the audio callback at
+    /** The row of the input configuration in force (ids outside 0..15, and -1 before the first
+        choice, read as the Mono row). One load of inputConfigID: the fields always agree. */
+    const InputConfiguration& currentInputConfiguration() const noexcept;
+
+    /** Brings the encoders up to date with the stored settings. Called by the audio callback at
         the start of every block; also callable from a test while no audio runs. */
     void applyPendingEncoderSettings() noexcept;
 
@@ -118,12 +128,31 @@ public:
     static HostKind detectHostKind();
 
     //==============================================================================================
+    /** A count of the input configuration in force, read from the table row of inputConfigID at
+        every read. Read-only: the configuration changes only through its id. */
+    class ConfigurationCount
+    {
+    public:
+        ConfigurationCount (const std::atomic<int>& configurationID, int InputConfiguration::*countField) noexcept
+            : id (configurationID), field (countField)
+        {
+        }
+
+        int load() const noexcept { return InputConfigurations::byId (id.load()).*field; }
+        operator int() const noexcept { return load(); }
+
+    private:
+        const std::atomic<int>& id;
+        int InputConfiguration::*field;
+    };
+
     std::atomic<int> inputConfigID { -1 };
-    std::atomic<int> numConfigChannels { 0 };
-    std::atomic<int> numSources { 2 };
+    const ConfigurationCount numConfigChannels { inputConfigID, &InputConfiguration::channels };
+    const ConfigurationCount numSources { inputConfigID, &InputConfiguration::sources };
+    /** Sources the audio callback encodes (during a cross-fade, the larger of the two counts). */
     std::atomic<int> activeChannelCount { 2 };
     std::array<SourceEncoder, maxSources> encoders {};
-    std::array<std::atomic<float>, maxSources> sourceAngles {};
+    /** Published from the stored Distance and Gain (by whichever setter finishes last). */
     std::atomic<float> nearElevation { 0.0f };
     std::atomic<float> outputGain { 1.0f };
     float smoothedOutputGain = 1.0f;
@@ -145,25 +174,26 @@ public:
     void setWidgetLabel (const juce::String& label);
 
 private:
-    /** What the encoders should aim at, written by any control thread and applied by the audio
-        thread. A bit in `changed` says which group of values is new. */
-    struct EncoderAim
+    /** Groups of encoder settings changed since the audio thread last applied them. */
+    enum PendingChange : unsigned
     {
-        enum : unsigned { azimuthChanged = 1, elevationChanged = 2, exponentChanged = 4,
-                          distanceChanged = 8, conventionChanged = 16 };
-
-        std::array<std::atomic<float>, maxSources> azimuth {};
-        std::atomic<float> elevation { 0.0f };
-        std::atomic<float> exponent { 1.0f };
-        std::atomic<float> distance { 1.0f };
-        std::atomic<int> convention { 0 };
-        std::atomic<unsigned> changed { 0 };
-
-        void mark (unsigned bits) noexcept { changed.fetch_or (bits, std::memory_order_release); }
+        aimChanged = 1,
+        elevationChanged = 2,
+        exponentChanged = 4,
+        distanceChanged = 8,
+        conventionChanged = 16,
+        allChanged = 31
     };
 
+    void markPending (unsigned changes) noexcept { pendingChanges.fetch_or (changes); }
+    void applyEncoderSettings (int configurationID) noexcept;
+    /** Sets the encoded source count to the configuration's at once (no cross-fade), and asks
+        the next block to do the same in case a block running now ends with the old count. */
+    void snapActiveChannelCount() noexcept;
+    /** Tells the host's listeners the current value of every parameter. */
+    void notifyHostOfParameterValues();
+
     void raiseBothFlags() noexcept;
-    void applyConfigurationRow (int id);
 
     // Process-wide scene registry: the instance is on the scene for its whole life.
     void registerOnScene();
@@ -179,7 +209,16 @@ private:
     mutable juce::SpinLock widgetLabelLock;
     juce::String widgetLabel;
 
-    EncoderAim aim;
+    std::atomic<unsigned> pendingChanges { allChanged };
+    // The configuration id a snap was asked for (any int, as ids are stored as given), or none.
+    static constexpr juce::int64 noSnapRequest = std::numeric_limits<juce::int64>::min();
+    std::atomic<juce::int64> snapRequest { noSnapRequest };
+
+    // The audio thread's own: the configuration whose angles the encoders were last aimed with,
+    // and those angles (a source the new row does not have keeps its angle while it fades out).
+    int appliedConfigurationID = -1;
+    std::array<float, maxSources> appliedAngles {};
+
     BlockEncoder blockEncoder;
     juce::SharedResourcePointer<TarnwellLookAndFeel> sharedLookAndFeel;
 

@@ -142,7 +142,7 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
             case StateItem::inputConfigID:
                 // The restored layout is taken at once, without the audio callback's cross-fade.
                 setInputConfiguration (StateBlock::readInteger (text));
-                activeChannelCount = inputConfigID == 0 ? 1 : numSources.load();
+                snapActiveChannelCount();
                 break;
 
             case StateItem::count: break;
@@ -150,4 +150,8 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     }
 
     raiseBothFlags();
+
+    // Hosts keep their own copy of each parameter's value: every one learns the restored value,
+    // so that none shows (or writes back) the value from before the restore.
+    notifyHostOfParameterValues();
 }

@@ -97,3 +97,43 @@ TEST (BlockProcessingAllocation, NeitherCallbackAllocatesOrFrees)
         run (4096, [&] { p->settle(); });
     }
 }
+
+TEST (BlockProcessingAllocation, ParameterChangesOnTheAudioThreadNeitherAllocateNorFree)
+{
+    if (! ORVEL_COUNTS_ALLOCATIONS)
+        GTEST_SKIP() << "sanitizer build";
+
+    // Hosts may change parameters on the audio thread, between or inside blocks: through the
+    // processor, through the parameter objects the wrappers hold, with the host notified.
+    struct Change { const char* what; void (*apply) (CorvaneAudioProcessor&, int index, float v); };
+    const Change changes[] = {
+        { "setParameter", [] (CorvaneAudioProcessor& p, int i, float v) { p.setParameter (i, v); } },
+        { "parameter setValue", [] (CorvaneAudioProcessor& p, int i, float v) { p.getParameters()[i]->setValue (v); } },
+        { "setValueNotifyingHost", [] (CorvaneAudioProcessor& p, int i, float v) { p.getParameters()[i]->setValueNotifyingHost (v); } },
+    };
+
+    juce::MidiBuffer midi;
+    for (int hostInputs : { 1, 8 })
+        for (const auto& change : changes)
+        {
+            auto p = makeProcessor (hostInputs);
+            auto buffer = makeBuffer (hostInputs, 256);
+            p->processBlock (buffer, midi);   // the first block detects the configuration
+
+            AllocationCount allocations;
+            for (int round = 0; round < 3; ++round)
+            {
+                for (int index = 0; index < CorvaneAudioProcessor::numParameterIndices; ++index)
+                {
+                    change.apply (*p, index, 0.1f + 0.3f * (float) round + 0.01f * (float) index);
+                    change.apply (*p, index, std::numeric_limits<float>::quiet_NaN());   // refused
+                }
+                change.apply (*p, 4, 1000.0f);   // a gain that would overflow
+                p->processBlock (buffer, midi);
+                p->applyPendingEncoderSettings();
+            }
+            p->detectInputConfiguration();
+            p->processBlock (buffer, midi);
+            EXPECT_EQ (allocations.calls(), 0) << hostInputs << " inputs, " << change.what;
+        }
+}

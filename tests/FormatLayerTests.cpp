@@ -13,6 +13,9 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
+#include <tuple>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -46,6 +49,45 @@ struct Planar
 };
 
 constexpr int blockSize = 256;
+
+/** Channel pointers as a host hands them over, placed so that the memory right after the last
+    one cannot be read: a layer that reads a channel pointer the host did not give crashes at
+    once instead of reading whatever lies there. */
+class GuardedPointers
+{
+public:
+    explicit GuardedPointers (const std::vector<float*>& pointers)
+    {
+        page = (size_t) sysconf (_SC_PAGESIZE);
+        region = mmap (nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_NE (region, MAP_FAILED);
+        EXPECT_EQ (mprotect (static_cast<char*> (region) + page, page, PROT_NONE), 0);
+        array = reinterpret_cast<float**> (static_cast<char*> (region) + page) - pointers.size();
+        std::copy (pointers.begin(), pointers.end(), array);
+    }
+
+    ~GuardedPointers() { munmap (region, 2 * page); }
+
+    float** get() const noexcept { return array; }
+
+private:
+    size_t page = 0;
+    void* region = nullptr;
+    float** array = nullptr;
+};
+
+/** True if every sample is finite and some sample of the channel is not zero. */
+bool carriesSignal (const std::vector<float>& channel)
+{
+    bool nonZero = false;
+    for (float sample : channel)
+    {
+        if (! std::isfinite (sample))
+            return false;
+        nonZero = nonZero || sample != 0.0f;
+    }
+    return nonZero;
+}
 
 std::string text (const char* buffer) { return std::string (buffer); }
 
@@ -176,6 +218,42 @@ TEST (Vst2Layer, SpeakerArrangementNegotiation)
     }
 }
 
+TEST (Vst2Layer, ArrangementRequestsWhileResumedAreRefused)
+{
+    // A host resumes the effect for 7.1, asks for a mono input while it runs, then processes
+    // with the channels the effect record announces.
+    VstEffect vst;
+    auto surround = arrangement (8, "7.1"), mono = arrangement (1, "Mono"), ambisonic = arrangement (4, "Ambisonic");
+    ASSERT_EQ (vst.call (Vst2::opSetSpeakerArrangement, 0, (intptr_t) &surround, &ambisonic), 1);
+    vst.resume();
+
+    EXPECT_EQ (vst.call (Vst2::opSetSpeakerArrangement, 0, (intptr_t) &mono, &ambisonic), 0);
+    EXPECT_EQ (vst.effect->numInputs, 8);
+    EXPECT_EQ (vst.effect->numOutputs, 4);
+    Vst2::SpeakerArrangement gotIn {}, gotOut {};
+    vst.call (Vst2::opGetSpeakerArrangement, 0, (intptr_t) &gotIn, &gotOut);
+    EXPECT_EQ (gotIn.numChannels, 8);
+    EXPECT_EQ (text (gotIn.name), "7.1");
+
+    const auto processWithTheAnnouncedChannels = [&]
+    {
+        Planar inputs (vst.effect->numInputs, blockSize), outputs (vst.effect->numOutputs, blockSize);
+        for (auto& channel : inputs.data)
+            std::fill (channel.begin(), channel.end(), 0.25f);
+        const GuardedPointers ins (inputs.pointers), outs (outputs.pointers);
+        vst.effect->processReplacing (vst.effect, ins.get(), outs.get(), blockSize);
+        return outputs.data;
+    };
+    EXPECT_TRUE (carriesSignal (processWithTheAnnouncedChannels()[0]));
+
+    // Suspended, the same request is taken, and the next resume prepares for it.
+    vst.call (Vst2::opMainsChanged, 0, 0);
+    EXPECT_EQ (vst.call (Vst2::opSetSpeakerArrangement, 0, (intptr_t) &mono, &ambisonic), 1);
+    EXPECT_EQ (vst.effect->numInputs, 1);
+    vst.call (Vst2::opMainsChanged, 0, 1);
+    EXPECT_TRUE (carriesSignal (processWithTheAnnouncedChannels()[0]));
+}
+
 TEST (Vst2Layer, BypassPassesTheInputThroughAndProcessingEncodes)
 {
     VstEffect vst;
@@ -236,6 +314,7 @@ struct AudioUnitHost
         getParameter = reinterpret_cast<Au::GetParameterFunction> (plugIn->lookup (Au::selectGetParameter));
         setParameter = reinterpret_cast<Au::SetParameterFunction> (plugIn->lookup (Au::selectSetParameter));
         initialise = reinterpret_cast<Au::InstanceFunction> (plugIn->lookup (Au::selectInitialize));
+        uninitialise = reinterpret_cast<Au::InstanceFunction> (plugIn->lookup (Au::selectUninitialize));
         render = reinterpret_cast<Au::RenderFunction> (plugIn->lookup (Au::selectRender));
     }
 
@@ -262,6 +341,7 @@ struct AudioUnitHost
     Au::GetParameterFunction getParameter;
     Au::SetParameterFunction setParameter;
     Au::InstanceFunction initialise;
+    Au::InstanceFunction uninitialise;
     Au::RenderFunction render;
 };
 } // namespace
@@ -371,6 +451,68 @@ TEST (AudioUnitLayer, PresetsWithoutStateOrFromAnotherPlugInChangeNothing)
     foreign["subtype"] = (int64_t) FormatIdentity::fourCharCode ("XXXX");
     EXPECT_EQ (other.setProperty (other.unit, Au::propertyClassInfo, Au::globalScope, 0, &foreign, 0), Au::invalidClassInfo);
     EXPECT_EQ (other.parameter (3), 0.1f);
+}
+
+TEST (AudioUnitLayer, StreamFormatChangesWhileInitialisedAreRefused)
+{
+    // A host initialises the unit for eight inputs, sets a one-channel input format while it is
+    // initialised, then renders with the buffers its formats describe.
+    AudioUnitHost au;
+    uint32_t frames = blockSize;
+    au.setProperty (au.unit, Au::propertyMaximumFramesPerSlice, Au::globalScope, 0, &frames, sizeof (frames));
+
+    const auto inputFormat = [&]
+    {
+        Au::StreamFormat format {};
+        uint32_t size = sizeof (format);
+        au.getProperty (au.unit, Au::propertyStreamFormat, Au::inputScope, 0, &format, &size);
+        return format;
+    };
+    const auto setInputFormat = [&] (Au::StreamFormat format)
+    {
+        return au.setProperty (au.unit, Au::propertyStreamFormat, Au::inputScope, 0, &format, sizeof (format));
+    };
+    const auto setSampleRate = [&] (double rate)
+    {
+        return au.setProperty (au.unit, Au::propertySampleRate, Au::globalScope, 0, &rate, sizeof (rate));
+    };
+    const auto renderWithTheFormatsChannels = [&]
+    {
+        Planar inputs ((int) inputFormat().channelsPerFrame, blockSize), outputs (4, blockSize);
+        for (auto& channel : inputs.data)
+            std::fill (channel.begin(), channel.end(), 0.25f);
+        const GuardedPointers ins (inputs.pointers), outs (outputs.pointers);
+        const auto status = au.render (au.unit, blockSize, ins.get(), outs.get());
+        return std::pair { status, outputs.data };
+    };
+
+    auto eight = inputFormat();
+    eight.channelsPerFrame = 8;
+    auto one = eight;
+    one.channelsPerFrame = 1;
+    ASSERT_EQ (setInputFormat (eight), Au::ok);
+    ASSERT_EQ (au.initialise (au.unit), Au::ok);
+
+    struct Refused { const char* what; Au::Status status; };
+    for (const auto& r : { Refused { "one-channel input", setInputFormat (one) },
+                           Refused { "another sample rate", setSampleRate (inputFormat().sampleRate * 2.0) } })
+        EXPECT_EQ (r.status, Au::notWritableWhileInitialised) << r.what;
+    EXPECT_EQ (inputFormat().channelsPerFrame, 8u);
+    EXPECT_EQ (setInputFormat (eight), Au::ok);                    // the format it has
+    EXPECT_EQ (setSampleRate (inputFormat().sampleRate), Au::ok);  // the rate it has
+
+    auto [status, outputs] = renderWithTheFormatsChannels();
+    ASSERT_EQ (status, Au::ok);
+    EXPECT_TRUE (carriesSignal (outputs[0]));
+
+    // Uninitialised, the change is taken; rendering waits for the next initialise.
+    ASSERT_EQ (au.uninitialise (au.unit), Au::ok);
+    EXPECT_EQ (setInputFormat (one), Au::ok);
+    EXPECT_EQ (renderWithTheFormatsChannels().first, Au::uninitialised);
+    ASSERT_EQ (au.initialise (au.unit), Au::ok);
+    std::tie (status, outputs) = renderWithTheFormatsChannels();
+    ASSERT_EQ (status, Au::ok);
+    EXPECT_TRUE (carriesSignal (outputs[0]));
 }
 
 TEST (AudioUnitLayer, BypassPassesTheInputThrough)

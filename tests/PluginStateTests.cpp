@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -440,6 +441,61 @@ TEST_F (PluginState, ADamagedBlockChangesNothingAndRaisesNoFlag)
         EXPECT_FALSE (p.guiNeedsRefresh.load()) << damaged.what;
         EXPECT_FALSE (p.sceneNeedsRefresh.load()) << damaged.what;
     }
+}
+
+namespace
+{
+/** What a host's wrapper hears from the processor: the last value reported per parameter. */
+struct ReportedValues : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        if (index >= 0 && index < 6)
+            values[(size_t) index] = value;
+        ++reports;
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::array<float, 6> values { -1, -1, -1, -1, -1, -1 };
+    int reports = 0;
+};
+} // namespace
+
+TEST_F (PluginState, ARestoreReportsEveryParameterValueToTheHost)
+{
+    // Hosts cache parameter values; after a restore each must hear the restored one, including
+    // values the block leaves as they were and values outside 0..1, which are kept as given.
+    struct Case { const char* what; const char* document; std::array<float, 6> reported; };
+    const Case cases[] = {
+        { "every value", "<Root><Gain>0.25</Gain><Azi>0.125</Azi><Ele>0.75</Ele><Dist>0.5</Dist><Width>1</Width>"
+                         "<widgetIsVisible>0</widgetIsVisible></Root>",
+          { 0.125f, 0.75f, 0.5f, 1.0f, 0.25f, 0.0f } },
+        { "only the azimuth", "<Root><Azi>1.5</Azi></Root>", { 1.5f, 0.5f, 0.25f, 0.0f, 0.9f, 1.0f } },
+        { "no children", "<Root/>", { 0.5f, 0.5f, 0.25f, 0.0f, 0.9f, 1.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        CorvaneAudioProcessor p;
+        ReportedValues host;
+        p.addListener (&host);
+        restore (p, wrapped (c.document));
+        p.removeListener (&host);
+
+        for (size_t i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ (host.values[i], c.reported[i]) << c.what << ", parameter " << i;
+            EXPECT_EQ (p.getParameter ((int) i), c.reported[i]) << c.what << ", parameter " << i;
+        }
+    }
+
+    // A block that is refused changes nothing, so there is nothing to report.
+    CorvaneAudioProcessor p;
+    ReportedValues host;
+    p.addListener (&host);
+    restore (p, wrapped ("<Root><Gain>0.3</Gain>"));
+    p.removeListener (&host);
+    EXPECT_EQ (host.reports, 0);
 }
 
 TEST_F (PluginState, NoDataAndNegativeSizesAreIgnored)

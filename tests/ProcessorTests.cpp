@@ -244,14 +244,14 @@ TEST (Processor, InputConfigurationsAndDetection)
     p.setInputConfiguration (8);
     EXPECT_EQ (p.numConfigChannels.load(), 8);
     EXPECT_EQ (p.numSources.load(), 8);
-    EXPECT_EQ (p.sourceAngles[7].load(), 90.0f);
+    EXPECT_EQ (p.currentInputConfiguration().angles[7], 90.0f);
     EXPECT_EQ (p.activeChannelCount.load(), 2);   // the audio callback cross-fades to it
 
     p.setInputConfiguration (42);                 // unknown ids take the Mono row
     EXPECT_EQ (p.inputConfigID.load(), 42);
     EXPECT_EQ (p.numConfigChannels.load(), 1);
     EXPECT_EQ (p.numSources.load(), 2);
-    EXPECT_EQ (p.sourceAngles[0].load(), -90.0f);
+    EXPECT_EQ (p.currentInputConfiguration().angles[0], -90.0f);
 
     // A stereo host without a configuration chosen: prepareToPlay detects Stereo.
     CorvaneAudioProcessor fresh;

@@ -235,7 +235,7 @@ Result render (EffectInstance* e, const float* const* inputs, float* const* outp
         return nullArgument;
     if (! e->hosted.isPrepared())
         return notPrepared;
-    e->hosted.process (inputs, outputs, n);
+    e->hosted.process (inputs, e->configuration.inputs, outputs, e->configuration.outputs, n);
     return ok;
 }
 

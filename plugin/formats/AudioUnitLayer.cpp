@@ -122,6 +122,12 @@ Status restoreClassInfo (Instance& unit, const PropertyList& received)
 }
 
 //==================================================================================================
+bool isSameFormat (const StreamFormat& a, const StreamFormat& b)
+{
+    return a.sampleRate == b.sampleRate && a.channelsPerFrame == b.channelsPerFrame && a.bitsPerChannel == b.bitsPerChannel
+        && a.isFloat == b.isFloat && a.isNonInterleaved == b.isNonInterleaved;
+}
+
 bool isSupportedPair (uint32_t inputs, uint32_t outputs)
 {
     return InputConfigurations::isHostLayout ((int) inputs, (int) outputs);
@@ -235,7 +241,14 @@ Status setProperty (Instance* unit, Property property, Scope scope, uint32_t, co
             const auto outs = input ? unit->outputFormat.channelsPerFrame : format.channelsPerFrame;
             if (! isSupportedPair (ins, outs))
                 return invalidFormat;
-            (input ? unit->inputFormat : unit->outputFormat) = format;
+            auto& current = input ? unit->inputFormat : unit->outputFormat;
+            if (isSameFormat (current, format))
+                return ok;
+            // An initialised unit renders with the channels it was initialised for: the format
+            // changes only between uninitialise and the next initialise.
+            if (unit->hosted.isPrepared())
+                return notWritableWhileInitialised;
+            current = format;
             return ok;
         }
 
@@ -262,6 +275,10 @@ Status setProperty (Instance* unit, Property property, Scope scope, uint32_t, co
             double rate;
             if (! read (data, size, rate) || ! (rate > 0.0 && rate < 10.0e6))
                 return invalidPropertyValue;
+            if (rate == unit->inputFormat.sampleRate && rate == unit->outputFormat.sampleRate)
+                return ok;
+            if (unit->hosted.isPrepared())
+                return notWritableWhileInitialised;
             unit->inputFormat.sampleRate = unit->outputFormat.sampleRate = rate;
             return ok;
         }
@@ -301,7 +318,7 @@ Status initialise (Instance* unit)
 
 Status uninitialise (Instance* unit)
 {
-    unit->hosted.processor().releaseResources();
+    unit->hosted.release();
     return ok;
 }
 
@@ -313,7 +330,9 @@ Status render (Instance* unit, uint32_t frames, const float* const* inputs, floa
         return uninitialised;
     if (inputs == nullptr || outputs == nullptr || frames > (uint32_t) std::numeric_limits<int>::max())
         return invalidPropertyValue;
-    unit->hosted.process (inputs, outputs, (int) frames);
+    // The host's buffers follow the stream formats, which cannot change while initialised.
+    unit->hosted.process (inputs, (int) unit->inputFormat.channelsPerFrame, outputs, (int) unit->outputFormat.channelsPerFrame,
+                          (int) frames);
     return ok;
 }
 

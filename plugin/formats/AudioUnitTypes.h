@@ -24,7 +24,8 @@ namespace Au
         invalidPropertyValue = -5,
         invalidClassInfo = -6,
         uninitialised = -7,
-        invalidSelector = -8
+        invalidSelector = -8,
+        notWritableWhileInitialised = -9
     };
 
     struct ComponentDescription

@@ -23,16 +23,35 @@ void HostedProcessor::prepare (int numInputs, int numOutputs, double sampleRate,
     prepared = true;
 }
 
-void HostedProcessor::process (const float* const* in, float* const* out, int n) noexcept
+void HostedProcessor::release()
 {
+    const juce::ScopedLock lock (plugin->getCallbackLock());
+    prepared = false;
+    plugin->releaseResources();
+}
+
+void HostedProcessor::process (const float* const* in, int numInputs, float* const* out, int numOutputs, int n) noexcept
+{
+    if (out == nullptr || n <= 0)
+        return;
+
+    const auto silenceOutputs = [&] (int from, int start, int length)
+    {
+        for (int channel = from; channel < numOutputs; ++channel)
+            if (out[channel] != nullptr)
+                juce::FloatVectorOperations::clear (out[channel] + start, length);
+    };
+
+    const juce::ScopedLock lock (plugin->getCallbackLock());
+
     if (! prepared)
     {
-        for (int channel = 0; channel < outputs; ++channel)
-            juce::FloatVectorOperations::clear (out[channel], juce::jmax (0, n));
+        silenceOutputs (0, 0, n);
         return;
     }
 
-    const juce::ScopedLock lock (plugin->getCallbackLock());
+    const int givenInputs = in != nullptr ? juce::jmin (numInputs, inputs) : 0;
+    const int givenOutputs = juce::jmin (numOutputs, outputs);
 
     for (int start = 0; start < n; start += blockSize)
     {
@@ -41,7 +60,7 @@ void HostedProcessor::process (const float* const* in, float* const* out, int n)
 
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         {
-            if (channel < inputs)
+            if (channel < givenInputs && in[channel] != nullptr)
                 buffer.copyFrom (channel, 0, in[channel] + start, length);
             else
                 buffer.clear (channel, 0, length);
@@ -53,7 +72,9 @@ void HostedProcessor::process (const float* const* in, float* const* out, int n)
         else
             plugin->processBlock (buffer, midi);
 
-        for (int channel = 0; channel < outputs; ++channel)
-            juce::FloatVectorOperations::copy (out[channel] + start, buffer.getReadPointer (channel), length);
+        for (int channel = 0; channel < givenOutputs; ++channel)
+            if (out[channel] != nullptr)
+                juce::FloatVectorOperations::copy (out[channel] + start, buffer.getReadPointer (channel), length);
+        silenceOutputs (givenOutputs, start, length);
     }
 }

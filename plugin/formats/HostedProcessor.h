@@ -19,11 +19,16 @@ public:
 
     /** Sets the play configuration and prepares the processor; allocates all it needs. */
     void prepare (int numInputs, int numOutputs, double sampleRate, int maximumBlockSize);
-    bool isPrepared() const noexcept { return prepared; }
+    /** Ends processing until the next prepare; process then only silences what it is given. */
+    void release();
+    bool isPrepared() const noexcept { return prepared.load(); }
 
-    /** Processes n samples; inputs and outputs may be the same arrays. Blocks longer than the
-        prepared size are processed in prepared-size pieces, so nothing is allocated here. */
-    void process (const float* const* inputs, float* const* outputs, int n) noexcept;
+    /** Processes n samples from the host's numInputs input and numOutputs output channels;
+        inputs and outputs may be the same arrays. Only the channels the host gives are touched,
+        whatever the processor was prepared for: missing inputs are silence, outputs beyond the
+        prepared ones are silenced. Blocks longer than the prepared size are processed in
+        prepared-size pieces, so nothing is allocated here. */
+    void process (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int n) noexcept;
 
     std::atomic<bool> bypassed { false };
 
@@ -33,5 +38,5 @@ private:
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     int inputs = 0, outputs = 0, blockSize = 0;
-    bool prepared = false;
+    std::atomic<bool> prepared { false };
 };

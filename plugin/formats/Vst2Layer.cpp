@@ -48,7 +48,8 @@ private:
 
     static void processReplacing (Vst2::Effect* e, float** inputs, float** outputs, int32_t n)
     {
-        of (e).hosted.process (inputs, outputs, n);
+        // The host gives as many channels as the effect record announces.
+        of (e).hosted.process (inputs, e->numInputs, outputs, e->numOutputs, n);
     }
 
     static intptr_t dispatch (Vst2::Effect* e, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
@@ -75,8 +76,11 @@ private:
             case Vst2::opSetSampleRate: sampleRate = opt; return 1;
             case Vst2::opSetBlockSize: blockSize = (int) value; return 1;
             case Vst2::opMainsChanged:
-                if (value != 0)
+                resumed = value != 0;
+                if (resumed)
                     hosted.prepare (effect.numInputs, effect.numOutputs, sampleRate, blockSize);
+                else
+                    hosted.release();
                 return 1;
             case Vst2::opGetParameterName: copyText (ptr, processor.getParameterName (index)); return 1;
             case Vst2::opGetParameterDisplay: copyText (ptr, processor.getParameterText (index)); return 1;
@@ -123,6 +127,12 @@ private:
     {
         auto& processor = hosted.processor();
 
+        // The channel counts may change only while the effect is suspended: the record's counts
+        // are what the host's next process call brings, and a resumed processor was prepared for
+        // the current ones. A request now is refused and changes nothing.
+        if (resumed)
+            return 0;
+
         if (in != nullptr && out != nullptr)
         {
             for (size_t i = FormatIdentity::numChannelConfigurations; i-- > 0;)
@@ -166,6 +176,7 @@ private:
     juce::MemoryBlock chunk;   // kept alive for the host until the next request
     double sampleRate = 44100.0;
     int blockSize = 512;
+    bool resumed = false;
     std::pair<juce::String, juce::String> arrangementNames;   // of the last accepted request
 };
 
