@@ -93,6 +93,8 @@ const PadCase padCases[] = {
     { "mono wrapping past the right side", 0, 0.9f, 0.5f, 0.6f, 1.0f, true },
 };
 
+void PrintTo (const PadCase& c, std::ostream* out) { *out << c.name; }
+
 class PadRendering : public testing::TestWithParam<PadCase>
 {
 protected:
