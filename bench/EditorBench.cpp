@@ -1,0 +1,88 @@
+#include "editor/CorvaneAudioProcessorEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+// The plug-in's window: one full paint, the part of the window the 20 Hz meter tick repaints, and
+// one timer tick with and without a flagged change, so that a change making the window expensive
+// shows up here.
+
+namespace
+{
+/** One editor on a 5.1 track with every meter lit, for the whole run. */
+struct Window
+{
+    Window()
+    {
+        processor.setInputConfiguration (4);
+        processor.getParameters()[CorvaneAudioProcessor::widthIndex]->setValueNotifyingHost (1.0f);
+        processor.getParameters()[CorvaneAudioProcessor::distanceIndex]->setValueNotifyingHost (0.2f);
+        for (size_t i = 0; i < processor.meterLevels.size(); ++i)
+            processor.meterLevels[i] = 0.3f + 0.05f * (float) i;
+        editor = std::make_unique<CorvaneAudioProcessorEditor> (processor);
+        editor->timerCallback();
+    }
+
+    ~Window() { editor.reset(); }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    CorvaneAudioProcessor processor;
+    std::unique_ptr<CorvaneAudioProcessorEditor> editor;
+};
+
+Window& window()
+{
+    static Window w;
+    return w;
+}
+
+void EditorFullPaint (benchmark::State& state)
+{
+    auto& w = window();
+    juce::Image image (juce::Image::ARGB, w.editor->getWidth(), w.editor->getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        w.editor->paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelAt (300, 200));
+    }
+}
+
+// What the meter tick asks to repaint: the input strip and the four output meters.
+void EditorMeterAreasPaint (benchmark::State& state)
+{
+    auto& w = window();
+    juce::Image image (juce::Image::ARGB, w.editor->getWidth(), w.editor->getHeight(), true);
+    juce::RectangleList<int> meters;
+    for (auto* child : w.editor->getChildren())
+        if (child->getName() == "vuMeter" || child->getName() == "inputVuMeters")
+            meters.add (child->getBounds());
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (meters);
+        w.editor->paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelAt (480, 200));
+    }
+}
+
+void EditorTimerTick (benchmark::State& state)
+{
+    auto& w = window();
+    const bool flagged = state.range (0) != 0;
+    for (auto _ : state)
+    {
+        if (flagged)
+            w.processor.guiNeedsRefresh = true;
+        w.editor->timerCallback();
+    }
+    state.SetLabel (flagged ? "with a change to show" : "meters only");
+}
+} // namespace
+
+BENCHMARK (EditorFullPaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (EditorMeterAreasPaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (EditorTimerTick)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
