@@ -56,7 +56,7 @@ const char* stripImageName (int strip)
     }
 }
 
-// The strips with two or more rows of grooves: strips 4 and 5 both have four.
+// The slot rows of a strip; strips 4 and 5 both have four rows.
 S::Row rowOf (int strip, int row)
 {
     switch (strip)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterGesture.h"
+#include "../lookandfeel/EditorGeometry.h"
 #include "../engine/CorvaneAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,7 +34,7 @@ public:
     float width;
     float posX;        // crosshair position, 0..1 of the pad
     float posY;
-    juce::Colour drawColour { 0xff0b72f2 };     // the dots
+    juce::Colour drawColour { Palette::blue };  // the dots
     juce::Colour widgetColour { 0x00000000 };   // the crosshair: the instance's colour
 
 private:

@@ -24,7 +24,7 @@ PadDist::~PadDist() = default;
 void PadDist::updatePosition (juce::Colour colour, float az, float el, float dist, float w)
 {
     widgetColour = colour;
-    drawColour = PadGeometry::isNear (dist) ? juce::Colour (0xffd50d1b) : colour;
+    drawColour = PadGeometry::isNear (dist) ? Palette::red : colour;
     azimuth = az;
     elevation = el;
     radius = PadGeometry::fullDistanceRadius * dist;

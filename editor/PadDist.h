@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterGesture.h"
+#include "../lookandfeel/EditorGeometry.h"
 #include "../engine/CorvaneAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,7 +42,7 @@ private:
     float azimuth, elevation;
     float radius;                   // crosshair distance from the centre, fraction of half the pad
     float width;
-    juce::Colour drawColour { 0xff0b72f2 };
+    juce::Colour drawColour { Palette::blue };
     juce::Colour widgetColour { 0x00000000 };
     CorvaneAudioProcessor& processor;
     ParameterGesture azimuthGesture, distanceGesture;

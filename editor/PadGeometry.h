@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../lookandfeel/EditorGeometry.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -17,8 +19,9 @@ namespace PadGeometry
 {
     /** Below this distance (1 m) the sources are drawn red and lifted towards the zenith. */
     inline constexpr float nearDistance = 0.25f;
-    /** The polar pad puts 4 m at this fraction of its half size. */
-    inline constexpr float fullDistanceRadius = 0.92f;
+    /** The polar pad puts 4 m at this fraction of its half size (where the background draws
+        its outer ring). */
+    inline constexpr float fullDistanceRadius = EditorLayout::fullDistanceFraction;
     /** The crosshair's arms run from 3 to 12 pixels off its centre, 2 pixels thick. */
     inline constexpr float crosshairGap = 3.0f;
     inline constexpr float crosshairReach = 12.0f;
