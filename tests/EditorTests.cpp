@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <thread>
@@ -430,6 +432,30 @@ TEST_F (EditorTest, AutomationFromAnotherThreadShowsWithinOneTick)
     EXPECT_EQ (grid.posY, 0.75f);
     EXPECT_EQ (grid.width, 0.4f);
     EXPECT_NEAR (child<PadDist> (padDist).getMarker().x, 0.5f + 0.5f * 0.92f * 0.5f, 1e-6f);
+}
+
+TEST_F (EditorTest, AutomationDuringTicksEndsWithTheLastValuesShown)
+{
+    // The host automates on its own thread while the window ticks: whenever a change lands, even
+    // in the middle of a refresh, the tick after the last change shows the last values.
+    for (int round = 0; round < 20; ++round)
+    {
+        std::atomic<bool> done { false };
+        std::thread host ([this, round, &done] {
+            juce::Random random (round);
+            const auto& parameters = processor.getParameters();
+            for (int i = 0; i < 300; ++i)
+                parameters[random.nextInt (5)]->setValueNotifyingHost (random.nextFloat());
+            parameters[0]->setValueNotifyingHost ((float) round / 40.0f);   // the last azimuth
+            done = true;
+        });
+        while (! done)
+            tick();
+        host.join();
+        tick();
+        EXPECT_NEAR (slider (sliderAzi).getValue(), std::round (((double) round / 40.0 - 0.5) * 360.0), 1e-9) << "round " << round;
+        EXPECT_EQ (child<Pad> (pad).posX, (float) round / 40.0f) << "round " << round;
+    }
 }
 
 TEST_F (EditorTest, ClosingTheWindowInTheMiddleOfADragEndsEveryGestureItBegan)
