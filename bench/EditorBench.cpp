@@ -62,8 +62,10 @@ void EditorMeterAreasPaint (benchmark::State& state)
             meters.add (child->getBounds());
     for (auto _ : state)
     {
-        juce::Graphics g (image);
-        g.reduceClipRegion (meters);
+        // As the window's peer paints what was asked to be repainted: a renderer clipped to the
+        // dirty rectangles.
+        juce::LowLevelGraphicsSoftwareRenderer renderer (image, {}, meters);
+        juce::Graphics g (renderer);
         w.editor->paintEntireComponent (g, false);
         benchmark::DoNotOptimize (image.getPixelAt (480, 200));
     }

@@ -235,8 +235,16 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
     g.setColour (juce::Colours::black);
-    g.drawImage (backgroundImage, 0, 0, Layout::width, Layout::height,
-                 0, 0, backgroundImage.getWidth(), backgroundImage.getHeight());
+
+    // The meters repaint 20 times a second: draw only the part of the background that is being
+    // repainted (the picture has the window's size, so this is a plain copy of those pixels).
+    const auto area = g.getClipBounds().getIntersection (getLocalBounds());
+    if (backgroundImage.getBounds() == getLocalBounds())
+        g.drawImage (backgroundImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                     area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    else
+        g.drawImage (backgroundImage, 0, 0, Layout::width, Layout::height,
+                     0, 0, backgroundImage.getWidth(), backgroundImage.getHeight());
     g.drawImage (channelOrderImage, Layout::channelOrderLabel.x, Layout::channelOrderLabel.y,
                  Layout::channelOrderLabelWidth, Layout::channelOrderLabelHeight,
                  0, 0, channelOrderImage.getWidth(), channelOrderImage.getHeight());
