@@ -156,8 +156,13 @@ TEST_F (EditorTest, ViewButtonSwitchesViewsAndTheChoicePersists)
     const auto polarBackground = Resources::image (ResourceNames::polarViewBackground);
     const auto gridBackground = Resources::image (ResourceNames::gridViewBackground);
     EXPECT_EQ (render().getPixelAt (300, 10), polarBackground.getPixelAt (300, 10).withAlpha (1.0f));
+    // The button shows the other view's icon: the grid icon's white cross, then the polar icon's
+    // blue disc at the same spot above the centre.
+    const auto iconPixel = [this] { return render().getPixelAt (417, 52); };
+    EXPECT_GT (juce::jmin (iconPixel().getRed(), iconPixel().getGreen(), iconPixel().getBlue()), 200);
 
     click (button);
+    EXPECT_TRUE (near (iconPixel(), juce::Colour (0xff0b72f2), 40)) << iconPixel().toDisplayString (true);
     EXPECT_EQ (processor.idxGUI.load(), 1);
     EXPECT_TRUE (button.getToggleState());
     EXPECT_TRUE (child<Pad> (pad).isVisible());
