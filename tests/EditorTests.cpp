@@ -30,12 +30,20 @@ class EditorTest : public testing::Test
 {
 protected:
     void SetUp() override { open(); }
-    void TearDown() override { editor.reset(); }
+    void TearDown() override { close(); }
 
     void open()
     {
         editor.reset (dynamic_cast<CorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
         ASSERT_NE (editor, nullptr);
+    }
+
+    /** Closes the window as a host's wrapper does: the processor learns first. */
+    void close()
+    {
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+        editor.reset();
     }
 
     void tick() { editor->timerCallback(); }
@@ -61,16 +69,14 @@ protected:
         return nullptr;
     }
 
-    /** Types into the slider's text box and presses return. */
+    /** Types into the slider's text box and presses return: the box hands the slider its new
+        text as the label's change. */
     static void type (juce::Slider& s, const juce::String& text)
     {
         auto* label = textBox (s);
         ASSERT_NE (label, nullptr);
-        label->showEditor();
-        auto* field = label->getCurrentTextEditor();
-        ASSERT_NE (field, nullptr);
-        field->setText (text, false);
-        label->hideEditor (false);
+        ASSERT_TRUE (label->isEditable());
+        label->setText (text, juce::sendNotificationSync);
     }
 
     /** Clicks a button the way the framework delivers a click, message loop included. */
@@ -181,7 +187,7 @@ TEST_F (EditorTest, ViewButtonSwitchesViewsAndTheChoicePersists)
     EXPECT_GT (differing, 100);
     EXPECT_GT (grid, differing * 9 / 10);
 
-    editor.reset();
+    close();
     open();
     EXPECT_TRUE (child<Pad> (pad).isVisible());
     EXPECT_FALSE (child<PadDist> (padDist).isVisible());
@@ -379,7 +385,7 @@ TEST_F (EditorTest, ChannelOrderLabelFollowsTheOutputConvention)
     EXPECT_TRUE (shows (ambix));
 
     processor.setOutputConfiguration (0);
-    editor.reset();
+    close();
     open();
     EXPECT_TRUE (shows (fuma)) << "a reopened editor shows FuMa from the start";
 }
@@ -489,7 +495,7 @@ TEST_F (EditorTest, ClosingTheWindowInTheMiddleOfADragEndsEveryGestureItBegan)
         const auto opened = HostRecorder::openGestures (during);
         EXPECT_GT (std::accumulate (opened.begin(), opened.end(), 0), 0) << name << " opened no gesture";
 
-        editor.reset();   // the host closes the window; the mouse is never released
+        close();   // the host closes the window; the mouse is never released
         auto all = during;
         for (const auto& e : host.take())
             all.push_back (e);

@@ -57,6 +57,8 @@ bool writePicture (CorvaneAudioProcessor& processor, int view, const juce::File&
     const auto written = out.openedOk() && png.writeImageToStream (image, out);
     if (written)
         std::cout << file.getFullPathName() << "\n";
+
+    processor.editorBeingDeleted (editor.get());   // closed as a host closes it
     return written;
 }
 } // namespace
