@@ -4,6 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <memory>
 
 // The plug-in's window: one full paint, the part of the window the 20 Hz meter tick repaints, and
@@ -33,10 +34,26 @@ struct Window
     std::unique_ptr<CorvaneAudioProcessorEditor> editor;
 };
 
+std::unique_ptr<Window>& windowHolder()
+{
+    static std::unique_ptr<Window> w;
+    return w;
+}
+
 Window& window()
 {
-    static Window w;
-    return w;
+    auto& w = windowHolder();
+    if (w == nullptr)
+        w = std::make_unique<Window>();
+    return *w;
+}
+
+/** The font and glyph caches that painting fills are let go when JUCE shuts down, which must
+    happen before the statics created while painting are destroyed: close the window, and JUCE
+    with it, at exit, registered after each run so that it comes first. */
+void closeWindowAtExit()
+{
+    std::atexit ([] { windowHolder().reset(); });
 }
 
 void EditorFullPaint (benchmark::State& state)
@@ -49,6 +66,7 @@ void EditorFullPaint (benchmark::State& state)
         w.editor->paintEntireComponent (g, false);
         benchmark::DoNotOptimize (image.getPixelAt (300, 200));
     }
+    closeWindowAtExit();
 }
 
 // What the meter tick asks to repaint: the input strip and the four output meters.
@@ -69,6 +87,7 @@ void EditorMeterAreasPaint (benchmark::State& state)
         w.editor->paintEntireComponent (g, false);
         benchmark::DoNotOptimize (image.getPixelAt (480, 200));
     }
+    closeWindowAtExit();
 }
 
 void EditorTimerTick (benchmark::State& state)
@@ -82,6 +101,7 @@ void EditorTimerTick (benchmark::State& state)
         w.editor->timerCallback();
     }
     state.SetLabel (flagged ? "with a change to show" : "meters only");
+    closeWindowAtExit();
 }
 } // namespace
 
