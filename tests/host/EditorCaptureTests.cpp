@@ -162,7 +162,8 @@ protected:
         for (const char* tool : { "openbox", "xwd", "convert" })
             if (! run (juce::String ("command -v ") + tool, 5000))
                 GTEST_SKIP() << tool << " is not installed";
-        windowManager = std::make_unique<Background> ("exec openbox --replace >/dev/null 2>&1");
+        // On a bare virtual screen this starts one; where a window manager runs, openbox leaves it.
+        windowManager = std::make_unique<Background> ("exec openbox >/dev/null 2>&1");
         ASSERT_TRUE (windowManager->started);
         juce::Thread::sleep (1000);
     }
