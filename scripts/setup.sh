@@ -13,6 +13,7 @@ packages=(
     fonts-roboto-unhinted fonts-dejavu-core
     lilv-utils lv2-dev jalv jackd2
     xvfb xauth
+    openbox x11-apps imagemagick
     clang libclang-rt-14-dev clang-format
 )
 
