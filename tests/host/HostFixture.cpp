@@ -15,10 +15,10 @@ std::vector<PluginUnderTest> allPluginsUnderTest()
         { "VST3", "VST3", buildFile (ORVEL_VST3_BUNDLE).getFullPathName(), "Orvel Pan", 2, "Stereo" },
         { "LV2", "LV2", uri, "Orvel Pan", 2, "Stereo" },
         { "LV2_Mono", "LV2", uri + "/mono", "Orvel Pan (Mono)", 1, "Mono" },
-        // Outside Logic and Pro Tools, 4 and 8 channels are detected as a stereo pair.
-        { "LV2_Quad", "LV2", uri + "/quad", "Orvel Pan (Quad)", 4, "Stereo" },
+        // Each layout's plug-in starts on that layout's configuration.
+        { "LV2_Quad", "LV2", uri + "/quad", "Orvel Pan (Quad)", 4, "4.0 - L R Ls Rs" },
         { "LV2_5_1", "LV2", uri + "/5.1", "Orvel Pan (5.1)", 6, "5.1 - L R C Lfe Ls Rs" },
-        { "LV2_7_1", "LV2", uri + "/7.1", "Orvel Pan (7.1)", 8, "Stereo" },
+        { "LV2_7_1", "LV2", uri + "/7.1", "Orvel Pan (7.1)", 8, "7.1 - L R C Lfe Ls Rs Sl Sr" },
     };
 }
 
