@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <unistd.h>
+
 namespace
 {
 /** A background program that is killed when it goes out of scope. */
@@ -65,22 +67,18 @@ protected:
             if (! run (juce::String ("command -v ") + tool, 5000))
                 GTEST_SKIP() << tool << " is not installed";
 
-        // JACK keeps a small registry of server names in shared memory, and reclaims an entry only
-        // for a server of the same name: a fixed name never fills it, however often tests run.
-        server = "orvel-pan-test";
+        // A name of its own for every run, so that runs never meet. JACK keeps a small registry of
+        // server names in shared memory; a server stopped politely (TearDown) gives its entry back.
+        server = "orvel-pan-test-" + juce::String (getpid()) + "-" + juce::String (juce::Time::currentTimeMillis());
         setenv ("JACK_DEFAULT_SERVER", server.toRawUTF8(), 1);
         setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
         setenv ("LV2_PATH", buildFile (ORVEL_LV2_FOLDER).getFullPathName().toRawUTF8(), 1);
 
-        // A server of the same name that is still shutting down (an earlier run) holds the name
-        // for a moment: try again until it has gone.
-        for (int attempt = 0; attempt < 6 && ! serverIsUp; ++attempt)
-        {
-            jackd = std::make_unique<Background> ("exec jackd -n " + server + " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
-            serverIsUp = jackd->started && waitFor ("jack_lsp >/dev/null 2>&1", 5000);
-            if (! serverIsUp)
-                juce::Thread::sleep (1000);
-        }
+        // The shell writes its process id, which exec hands on to jackd: TearDown signals exactly
+        // this server.
+        jackd = std::make_unique<Background> ("echo $$ > " + quoted (serverPid.getFile().getFullPathName())
+                                              + "; exec jackd -n " + quoted (server) + " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
+        serverIsUp = jackd->started && waitFor ("jack_lsp >/dev/null 2>&1", 10000);
         ASSERT_TRUE (serverIsUp) << "the dummy JACK server did not come up";
     }
 
@@ -90,16 +88,27 @@ protected:
         // politely so that it unregisters, and kill it only if it will not go.
         if (jackd != nullptr)
         {
-            run ("pkill -TERM -f " + quoted ("jackd -n " + server + " "), 5000);
+            const int pid = serverPid.getFile().loadFileAsString().trim().getIntValue();
+            if (pid > 0)
+                run ("kill -TERM " + juce::String (pid), 5000);
             jackd->process.waitForProcessToFinish (10000);
             jackd.reset();
         }
+
+        // JACK leaves its clients' semaphores behind; those of this run's server are of no use
+        // to anybody once it has gone.
+        if (server.isNotEmpty())
+            for (const auto& semaphore : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack_sem.*_" + server + "_*"))
+                semaphore.deleteFile();
     }
 
     juce::String server;
+    const juce::TemporaryFile serverPid { ".pid" };
 
     /** A known stereo signal through jalv's plug-in, the four B-format channels recorded. */
     void checkEncoding();
+    /** The 7.1 plug-in encodes each of its eight inputs. */
+    void checkEveryInputOfTheSevenPointOne();
     /** jalv.gtk3 shows the plug-in's editor and keeps running with it. */
     void checkEditor();
 
@@ -154,6 +163,54 @@ void Jalv::checkEncoding()
     EXPECT_LT (z, expected * 0.01f);
 }
 
+void Jalv::checkEveryInputOfTheSevenPointOne()
+{
+    // Fed one input at a time: with the default settings every source of every layout sits
+    // straight ahead at 1 m, so each input alone must give W = X = 0.5 x input (ambiX) and
+    // nothing on Y and Z. An input that is not encoded gives silence.
+    Background jalv ("sleep 120 | exec jalv -n orvel71 -x " + quoted (juce::String (ORVEL_LV2_URI) + "/7.1") + " >/dev/null 2>&1");
+    Background source ("exec jack_simple_client >/dev/null 2>&1");
+    ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvel71:audio_in_8' && jack_lsp | grep -q 'orvel71:audio_out_4' "
+                          "&& jack_lsp | grep -q 'jack_simple_client:output1'", 15000))
+        << "jalv or the signal source did not register its ports";
+
+    juce::AudioFormatManager manager;
+    manager.registerBasicFormats();
+
+    for (int input = 1; input <= 8; ++input)
+    {
+        SCOPED_TRACE ("input " + std::to_string (input));
+        const auto port = "orvel71:audio_in_" + juce::String (input);
+        ASSERT_TRUE (run ("jack_connect jack_simple_client:output1 " + port, 5000));
+
+        const juce::TemporaryFile recording (".wav");
+        ASSERT_TRUE (run ("timeout 20 jack_rec -f " + quoted (recording.getFile().getFullPathName()) + " -d 1 -b 32 jack_simple_client:output1 "
+                          "orvel71:audio_out_1 orvel71:audio_out_2 orvel71:audio_out_3 orvel71:audio_out_4 >/dev/null 2>&1",
+                          30000));
+        ASSERT_TRUE (run ("jack_disconnect jack_simple_client:output1 " + port, 5000));
+
+        std::unique_ptr<juce::AudioFormatReader> reader (manager.createReaderFor (recording.getFile()));
+        ASSERT_NE (reader, nullptr);
+        ASSERT_EQ (reader->numChannels, 5u);
+        ASSERT_GT (reader->lengthInSamples, 24000);
+        juce::AudioBuffer<float> audio (5, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+
+        // The first and last blocks may fall before the connection or after it went.
+        const int start = 4096, length = audio.getNumSamples() - 2 * start;
+        const float in = audio.getRMSLevel (0, start, length);
+        const float w = audio.getRMSLevel (1, start, length), y = audio.getRMSLevel (2, start, length);
+        const float z = audio.getRMSLevel (3, start, length), x = audio.getRMSLevel (4, start, length);
+        std::cout << "jalv 7.1, input " << input << ": RMS in " << in << "; W " << w << ", Y " << y << ", Z " << z << ", X " << x << "\n";
+
+        ASSERT_GT (in, 0.01f) << "no signal reached the recording";
+        EXPECT_NEAR (w, 0.5f * in, 0.5f * in * 0.02f);
+        EXPECT_NEAR (x, 0.5f * in, 0.5f * in * 0.02f);
+        EXPECT_LT (y, in * 0.01f);
+        EXPECT_LT (z, in * 0.01f);
+    }
+}
+
 void Jalv::checkEditor()
 {
     // jalv.gtk3 instantiates the plug-in's X11 UI in its window; it must keep running with it open.
@@ -163,9 +220,10 @@ void Jalv::checkEditor()
     EXPECT_TRUE (jalv.process.isRunning()) << "jalv.gtk3 ended while showing the editor";
 }
 
-// One test, one server: the two checks run one after the other.
+// One test, one server: the checks run one after the other.
 TEST_F (Jalv, RunsThePlugInOnADummyJackServerAndShowsItsEditor)
 {
     checkEncoding();
+    checkEveryInputOfTheSevenPointOne();
     checkEditor();
 }
