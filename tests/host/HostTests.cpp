@@ -413,8 +413,8 @@ TEST (LV2LayoutPlugins, TwoLayoutsInOneProcessShareOneSceneAndOneMessageThread)
     ASSERT_GT (surroundBlock.getSize(), 8u) << surroundSaved.toString();
     for (const auto& setting : settings)
     {
-        EXPECT_EQ (itemIn (monoBlock, setting.tag), setting.value) << setting.tag;
-        EXPECT_EQ (itemIn (surroundBlock, setting.tag), setting.value) << setting.tag;
+        EXPECT_EQ (itemIn (monoBlock, setting.tag), juce::String (setting.value)) << setting.tag;
+        EXPECT_EQ (itemIn (surroundBlock, setting.tag), juce::String (setting.value)) << setting.tag;
     }
 
     surround.reset();
