@@ -1,7 +1,6 @@
 #include "SceneRegistry.h"
 
 #include "CorvaneAudioProcessor.h"
-#include "../lookandfeel/TarnwellLookAndFeel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -110,17 +109,15 @@ void SceneRegistry::runOnMessageThreadAndWait (std::function<void()> fn)
             runOnce();
 }
 
-void SceneRegistry::registerProcessor (CorvaneAudioProcessor& processor, juce::LookAndFeel* look)
+void SceneRegistry::registerProcessor (CorvaneAudioProcessor& processor)
 {
     {
         const juce::ScopedLock locked (entriesLock);
         sceneEntries.push_back (SceneEntry::makeFor (processor));
-        if (look != nullptr)
-            houseLook = look;
     }
 
     // Only the first of a group of instances waits for the message thread to install the look.
-    if (look != nullptr && installedLook.load() != look)
+    if (! houseLookInstalled.load())
         runOnMessageThreadAndWait ([this] { settleOnMessageThread(); });
 }
 
@@ -136,8 +133,6 @@ void SceneRegistry::unregisterProcessor (CorvaneAudioProcessor& processor)
 
         sceneEntries.erase (found);
         wasLast = sceneEntries.empty();
-        if (wasLast)
-            houseLook = nullptr;
     }
 
     // The lock is not held while waiting: the message thread may need it to finish a tick.
@@ -148,21 +143,22 @@ void SceneRegistry::unregisterProcessor (CorvaneAudioProcessor& processor)
 void SceneRegistry::settleOnMessageThread()
 {
     const juce::ScopedLock locked (entriesLock);
+    const bool anyInstance = ! sceneEntries.empty();
 
-    auto* wanted = sceneEntries.empty() ? nullptr : houseLook;
-    if (wanted != installedLook.load())
-    {
-        CorvaneAudioProcessor::TarnwellLookAndFeel::makeDefault (wanted);
-        installedLook = wanted;
-    }
-
-    if (sceneEntries.empty() && sceneWindow != nullptr)
+    if (! anyInstance && sceneWindow != nullptr)
     {
         // Forget the window before it goes, so that nothing it does while closing is taken
         // for a move of the registered window.
         auto& window = *std::exchange (sceneWindow, nullptr);
         scenePadGUI = nullptr;
         windowOperations.destroy (window);
+    }
+
+    if (anyInstance != houseLookInstalled.load())
+    {
+        if (windowOperations.setHouseLookInstalled != nullptr)
+            windowOperations.setHouseLookInstalled (anyInstance);
+        houseLookInstalled = anyInstance;
     }
 }
 
@@ -231,19 +227,10 @@ void SceneRegistry::showOrHideWindowAsSaved()
 
 juce::Rectangle<int> SceneRegistry::savedBounds() const
 {
+    const auto displays = windowOperations.displayAreas != nullptr ? windowOperations.displayAreas()
+                                                                   : juce::Array<juce::Rectangle<int>>();
     return constrainToDisplays (transparentWindowX.load(), transparentWindowY.load(), transparentWindowWidth.load(),
-                                transparentWindowHeight.load(), displayAreas());
-}
-
-juce::Array<juce::Rectangle<int>> SceneRegistry::displayAreas() const
-{
-    if (windowOperations.displayAreas != nullptr)
-        return windowOperations.displayAreas();
-
-    juce::Array<juce::Rectangle<int>> areas;
-    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
-        areas.add (display.userArea);
-    return areas;
+                                transparentWindowHeight.load(), displays);
 }
 
 juce::Rectangle<int> SceneRegistry::constrainToDisplays (int x, int y, int width, int height,
@@ -288,7 +275,7 @@ juce::Rectangle<int> SceneRegistry::constrainToDisplays (int x, int y, int width
 // and unregistered first thing in its destruction.
 void CorvaneAudioProcessor::registerOnScene()
 {
-    SceneRegistry::instance().registerProcessor (*this, &sharedLookAndFeel.get());
+    SceneRegistry::instance().registerProcessor (*this);
 }
 
 void CorvaneAudioProcessor::unregisterFromScene()

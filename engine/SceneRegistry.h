@@ -6,8 +6,6 @@
 #include <functional>
 #include <vector>
 
-namespace juce { class LookAndFeel; }
-
 class CorvaneAudioProcessor;
 class TransparentWindow;
 class TransparentPadGUI;
@@ -28,12 +26,14 @@ struct SceneEntry
     static SceneEntry makeFor (CorvaneAudioProcessor& processor);
 };
 
-/** What the registry needs from the scene window. The window classes live with the editor,
-    which provides these through defaultSceneWindowOperations(); the registry never sees their
-    definitions. `create` makes the hidden window and its content (owned by the window, which
-    keeps its size) and answers both; `destroy` deletes the window with its content.
-    `displayAreas` answers the usable areas of the displays; without it the registry asks the
-    desktop. All of them are called on the message thread only. */
+/** What the registry needs from the desktop side: the scene window, the displays and the house
+    look. They live with the editor and the look, which provide these through
+    defaultSceneWindowOperations(); the registry never sees their definitions. `create` makes the
+    hidden window and its content (owned by the window, which keeps its size) and answers both;
+    `destroy` deletes the window with its content. `displayAreas` answers the usable areas of the
+    displays. `setHouseLookInstalled` makes the house look the process-wide default (creating
+    it) or gives the framework's own look back (deleting it). All of them are called on the
+    message thread only; any of them may be missing. */
 struct SceneWindowOperations
 {
     TransparentWindow* (*create) (TransparentPadGUI*& content) = nullptr;
@@ -42,15 +42,15 @@ struct SceneWindowOperations
     void (*setVisible) (TransparentWindow& window, bool shouldBeVisible) = nullptr;
     void (*repaint) (TransparentWindow& window) = nullptr;
     juce::Array<juce::Rectangle<int>> (*displayAreas)() = nullptr;
+    void (*setHouseLookInstalled) (bool installed) = nullptr;
 };
 
-/** The scene window's operations; without a `create` the plug-in makes no scene window. */
+/** The plug-in's operations; without a `create` the plug-in makes no scene window. */
 SceneWindowOperations defaultSceneWindowOperations();
 
 /** The data all instances of the loaded plug-in share for the scene: one entry per live
     processor in order of construction, the scene window and its content, the six window
-    settings every instance saves, and the house look that is the default while any instance
-    lives.
+    settings every instance saves; and while any instance lives, the house look as the default.
 
     Threads:
     - The list of entries is guarded by a lock, which the audio thread never takes. Processors
@@ -82,11 +82,12 @@ public:
         may wait for. */
     static void runOnMessageThreadAndWait (std::function<void()> fn);
 
-    /** Appends an entry for the processor; with a house look, makes sure it is the default. */
-    void registerProcessor (CorvaneAudioProcessor& processor, juce::LookAndFeel* houseLook);
+    /** Appends an entry for the processor. The house look is the default when this returns. */
+    void registerProcessor (CorvaneAudioProcessor& processor);
 
-    /** Removes the processor's first entry. When it was the last one, the scene window is
-        deleted and the framework's own look is the default again before this returns. */
+    /** Removes the processor's first entry. When it was the last one, the scene window and the
+        house look are deleted, and the framework's own look is the default, before this
+        returns. */
     void unregisterProcessor (CorvaneAudioProcessor& processor);
 
     /** Creates the scene window at the saved bounds and visibility if there is none yet (and
@@ -146,22 +147,20 @@ public:
 private:
     SceneRegistry() = default;
 
-    /** Brings the message thread's side up to date with the list: the house look of the
-        registered processors is the default (the framework's own while there are none), and
-        with no processor left the window goes. Message thread. */
+    /** Brings the message thread's side up to date with the list: while processors are
+        registered the house look is the default; with none left the window and the house look
+        go. Message thread. */
     void settleOnMessageThread();
 
     juce::Rectangle<int> savedBounds() const;
-    juce::Array<juce::Rectangle<int>> displayAreas() const;
 
-    juce::CriticalSection entriesLock;        // guards sceneEntries and houseLook
+    juce::CriticalSection entriesLock;   // guards sceneEntries
     std::vector<SceneEntry> sceneEntries;
-    juce::LookAndFeel* houseLook = nullptr;   // the registered processors' shared look
 
     // Written on the message thread only.
     TransparentWindow* sceneWindow = nullptr;   // owned: deleted through windowOperations.destroy
     TransparentPadGUI* scenePadGUI = nullptr;   // owned by the window
-    std::atomic<juce::LookAndFeel*> installedLook { nullptr };
+    std::atomic<bool> houseLookInstalled { false };
 
     JUCE_DECLARE_NON_COPYABLE (SceneRegistry)
 };

@@ -1,8 +1,6 @@
 #include "TarnwellLookAndFeel.h"
 
-#include "../engine/SceneRegistry.h"
-
-#include <atomic>
+#include <memory>
 
 // Fonts keep the typeface that the default look gave them in the framework's typeface cache, so
 // the cache is emptied whenever the default changes: text resolved before the house look came
@@ -10,28 +8,30 @@
 
 namespace
 {
-/** The look makeDefault installed last; read by the destructor on any thread. */
-std::atomic<juce::LookAndFeel*> currentDefault { nullptr };
+/** The installed house look; made, used and deleted on the message thread only. */
+std::unique_ptr<CorvaneAudioProcessor::TarnwellLookAndFeel>& installedLook()
+{
+    static std::unique_ptr<CorvaneAudioProcessor::TarnwellLookAndFeel> look;
+    return look;
+}
 } // namespace
 
-CorvaneAudioProcessor::TarnwellLookAndFeel::TarnwellLookAndFeel() = default;
-
-CorvaneAudioProcessor::TarnwellLookAndFeel::~TarnwellLookAndFeel()
+void CorvaneAudioProcessor::TarnwellLookAndFeel::setInstalled (bool shouldBeInstalled)
 {
-    // The registry hands the default back before the last processor lets go of this object. A
-    // look that is still the default here was installed some other way: hand it back now,
-    // on the message thread, before this object is gone.
-    if (currentDefault.load() == this)
-        SceneRegistry::runOnMessageThreadAndWait ([this]
-        {
-            if (currentDefault.load() == this)
-                makeDefault (nullptr);
-        });
-}
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto& look = installedLook();
+    if (shouldBeInstalled == (look != nullptr))
+        return;
 
-void CorvaneAudioProcessor::TarnwellLookAndFeel::makeDefault (juce::LookAndFeel* look)
-{
-    juce::LookAndFeel::setDefaultLookAndFeel (look);
+    if (shouldBeInstalled)
+    {
+        look = std::make_unique<TarnwellLookAndFeel>();
+        juce::LookAndFeel::setDefaultLookAndFeel (look.get());
+    }
+    else
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        look.reset();
+    }
     juce::Typeface::clearTypefaceCache();
-    currentDefault = look;
 }

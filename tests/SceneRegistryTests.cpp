@@ -45,7 +45,7 @@ FakeSceneWindow& fake (TransparentWindow& window) { return *reinterpret_cast<Fak
 
 SceneWindowOperations fakeOperations()
 {
-    SceneWindowOperations operations;
+    auto operations = defaultSceneWindowOperations();   // the house look as in the plug-in
     operations.create = [] (TransparentPadGUI*& content)
     {
         countIfOffMessageThread();
