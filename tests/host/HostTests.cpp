@@ -420,3 +420,29 @@ TEST (LV2LayoutPlugins, TwoLayoutsInOneProcessShareOneSceneAndOneMessageThread)
     surround.reset();
     mono.reset();
 }
+
+TEST (LV2LayoutPlugins, EachStartsOnItsOwnLayoutAndARestoredStateSetsTheOneItStores)
+{
+    // The stereo plug-in detects its configuration from the two channels, as the other formats do.
+    struct Case { const char* label; const char* startsOn; const char* restored; };
+    const Case cases[] = { { "LV2", "1", "1" },       { "LV2_Mono", "0", "0" }, { "LV2_Quad", "2", "3" },
+                           { "LV2_5_1", "4", "6" },   { "LV2_7_1", "8", "11" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto plugin = instantiate (pluginLabelled (c.label), 48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        EXPECT_EQ (itemIn (pluginBlockInLv2State (state), "inputConfigID"), juce::String (c.startsOn));
+
+        const auto restoring = lv2StateWithPluginBlock (state, pluginBlockFor ("<Root><inputConfigID>" + juce::String (c.restored)
+                                                                               + "</inputConfigID></Root>"));
+        plugin->setStateInformation (restoring.getData(), (int) restoring.getSize());
+        plugin->getStateInformation (state);
+        EXPECT_EQ (itemIn (pluginBlockInLv2State (state), "inputConfigID"), juce::String (c.restored));
+    }
+}

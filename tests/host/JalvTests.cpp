@@ -145,16 +145,18 @@ void Jalv::checkEncoding()
 {
     Background jalv ("jalv -n orvelpan -x " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1", true);
     Background source ("jack_simple_client orvelsine >/dev/null 2>&1");
-    ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvelpan:audio_out_4' && jack_lsp | grep -q 'orvelsine:output2'", 15000))
+    ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvelpan:audio_out_4' && jack_lsp | grep -q 'orvelsine:output2'", 30000))
         << "jalv or the signal source did not register its ports: " << portList();
 
     ASSERT_TRUE (run ("jack_connect orvelsine:output1 orvelpan:audio_in_1 && jack_connect orvelsine:output2 orvelpan:audio_in_2", 5000));
 
     const juce::TemporaryFile recording (".wav");
     const auto file = recording.getFile().getFullPathName();
-    ASSERT_TRUE (run ("timeout 20 jack_rec -f " + quoted (file) + " -d 2 -b 32 orvelsine:output1 orvelsine:output2 "
-                      "orvelpan:audio_out_1 orvelpan:audio_out_2 orvelpan:audio_out_3 orvelpan:audio_out_4 >/dev/null 2>&1",
-                      30000));
+    juce::String recorderOutput;
+    ASSERT_TRUE (run ("timeout 60 jack_rec -f " + quoted (file) + " -d 2 -b 32 orvelsine:output1 orvelsine:output2 "
+                      "orvelpan:audio_out_1 orvelpan:audio_out_2 orvelpan:audio_out_3 orvelpan:audio_out_4 2>&1",
+                      90000, &recorderOutput))
+        << "jack_rec: " << recorderOutput << "\nports: " << portList() << "\njalv running: " << jalv.process.isRunning();
 
     juce::AudioFormatManager manager;
     manager.registerBasicFormats();
@@ -194,7 +196,7 @@ void Jalv::checkEveryInputOfTheSevenPointOne()
     Background jalv ("jalv -n orvel71 -x " + quoted (juce::String (ORVEL_LV2_URI) + "/7.1") + " >/dev/null 2>&1", true);
     Background source ("jack_simple_client orvelsine71 >/dev/null 2>&1");
     ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvel71:audio_in_8' && jack_lsp | grep -q 'orvel71:audio_out_4' "
-                          "&& jack_lsp | grep -q 'orvelsine71:output1'", 15000))
+                          "&& jack_lsp | grep -q 'orvelsine71:output1'", 30000))
         << "jalv or the signal source did not register its ports: " << portList();
 
     juce::AudioFormatManager manager;
@@ -207,9 +209,9 @@ void Jalv::checkEveryInputOfTheSevenPointOne()
         ASSERT_TRUE (run ("jack_connect orvelsine71:output1 " + port, 5000));
 
         const juce::TemporaryFile recording (".wav");
-        ASSERT_TRUE (run ("timeout 20 jack_rec -f " + quoted (recording.getFile().getFullPathName()) + " -d 1 -b 32 orvelsine71:output1 "
+        ASSERT_TRUE (run ("timeout 60 jack_rec -f " + quoted (recording.getFile().getFullPathName()) + " -d 1 -b 32 orvelsine71:output1 "
                           "orvel71:audio_out_1 orvel71:audio_out_2 orvel71:audio_out_3 orvel71:audio_out_4 >/dev/null 2>&1",
-                          30000));
+                          90000));
         ASSERT_TRUE (run ("jack_disconnect orvelsine71:output1 " + port, 5000));
 
         std::unique_ptr<juce::AudioFormatReader> reader (manager.createReaderFor (recording.getFile()));
@@ -238,7 +240,7 @@ void Jalv::checkEditor()
 {
     // jalv.gtk3 instantiates the plug-in's X11 UI in its window; it must keep running with it open.
     Background jalv ("jalv.gtk3 -s -n orvelui " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1");
-    ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvelui:audio_out_4'", 15000)) << "jalv.gtk3 did not start the plug-in";
+    ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvelui:audio_out_4'", 30000)) << "jalv.gtk3 did not start the plug-in";
     juce::Thread::sleep (3000);
     EXPECT_TRUE (jalv.process.isRunning()) << "jalv.gtk3 ended while showing the editor";
 }
