@@ -22,6 +22,14 @@ void readPosition (SceneEntry& entry, CorvaneAudioProcessor& owner)
     entry.padY = 1.0f - entry.elevation;
 }
 
+/** True on the message thread, or in a process without one (where nothing else draws). */
+bool onMessageThreadOrNone()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->isThisTheMessageThread()
+        || messageManager->currentThreadHasLockedMessageManager();
+}
+
 /** Squared distance from a point to a rectangle (0 inside), in 64 bits. */
 int64_t squaredDistance (int64_t px, int64_t py, juce::Rectangle<int> area)
 {
@@ -66,14 +74,7 @@ void SceneRegistry::callOnMessageThread (std::function<void()> fn)
 
 void SceneRegistry::runOnMessageThreadAndWait (std::function<void()> fn)
 {
-    const auto mayRunHere = []
-    {
-        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-        return messageManager == nullptr || messageManager->isThisTheMessageThread()
-            || messageManager->currentThreadHasLockedMessageManager();
-    };
-
-    if (mayRunHere())
+    if (onMessageThreadOrNone())
     {
         fn();
         return;
@@ -105,7 +106,7 @@ void SceneRegistry::runOnMessageThreadAndWait (std::function<void()> fn)
     }
 
     while (! job->done.wait (20))
-        if (mayRunHere())
+        if (onMessageThreadOrNone())
             runOnce();
 }
 
@@ -142,6 +143,7 @@ void SceneRegistry::unregisterProcessor (CorvaneAudioProcessor& processor)
 
 void SceneRegistry::settleOnMessageThread()
 {
+    jassert (onMessageThreadOrNone());
     const juce::ScopedLock locked (entriesLock);
     const bool anyInstance = ! sceneEntries.empty();
 
@@ -164,6 +166,7 @@ void SceneRegistry::settleOnMessageThread()
 
 void SceneRegistry::openSceneWindowIfNeeded()
 {
+    jassert (onMessageThreadOrNone());
     const juce::ScopedLock locked (entriesLock);
 
     // A request that arrives after the last instance has gone finds nobody to show.
@@ -182,6 +185,7 @@ void SceneRegistry::openSceneWindowIfNeeded()
 
 bool SceneRegistry::refreshEntries()
 {
+    jassert (onMessageThreadOrNone());
     bool changed = false;
     {
         const juce::ScopedLock locked (entriesLock);
@@ -215,12 +219,14 @@ std::vector<SceneEntry> SceneRegistry::getEntries() const
 
 void SceneRegistry::moveWindowToSavedBounds()
 {
+    jassert (onMessageThreadOrNone());
     if (sceneWindow != nullptr)
         windowOperations.setBounds (*sceneWindow, savedBounds());
 }
 
 void SceneRegistry::showOrHideWindowAsSaved()
 {
+    jassert (onMessageThreadOrNone());
     if (sceneWindow != nullptr)
         windowOperations.setVisible (*sceneWindow, transparentWindowIsVisible.load());
 }

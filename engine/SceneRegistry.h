@@ -66,7 +66,8 @@ SceneWindowOperations defaultSceneWindowOperations();
 class SceneRegistry
 {
 public:
-    /** The registry of this process; it lives as long as the plug-in module stays loaded. */
+    /** The registry of this process; it lives as long as the plug-in module stays loaded. (All
+        the LV2 plug-ins, one per input layout, run in one library and so share it.) */
     static SceneRegistry& instance();
 
     /** Runs fn on the message thread: at once when called there (or when the process has no
