@@ -15,10 +15,10 @@ std::vector<PluginUnderTest> allPluginsUnderTest()
         { "VST3", "VST3", buildFile (ORVEL_VST3_BUNDLE).getFullPathName(), "Orvel Pan", 2, "Stereo" },
         { "LV2", "LV2", uri, "Orvel Pan", 2, "Stereo" },
         { "LV2_Mono", "LV2", uri + "/mono", "Orvel Pan (Mono)", 1, "Mono" },
-        // Outside Logic and Pro Tools, 4 and 8 channels are detected as a stereo pair.
-        { "LV2_Quad", "LV2", uri + "/quad", "Orvel Pan (Quad)", 4, "Stereo" },
+        // Each layout's plug-in starts on that layout's configuration.
+        { "LV2_Quad", "LV2", uri + "/quad", "Orvel Pan (Quad)", 4, "4.0 - L R Ls Rs" },
         { "LV2_5_1", "LV2", uri + "/5.1", "Orvel Pan (5.1)", 6, "5.1 - L R C Lfe Ls Rs" },
-        { "LV2_7_1", "LV2", uri + "/7.1", "Orvel Pan (7.1)", 8, "Stereo" },
+        { "LV2_7_1", "LV2", uri + "/7.1", "Orvel Pan (7.1)", 8, "7.1 - L R C Lfe Ls Rs Sl Sr" },
     };
 }
 
@@ -122,4 +122,68 @@ juce::AudioBuffer<float> renderWithTheEngine (const juce::AudioBuffer<float>& in
     juce::AudioBuffer<float> result ((int) reader->numChannels, (int) reader->lengthInSamples);
     reader->read (&result, 0, result.getNumSamples(), 0, true, true);
     return result;
+}
+
+namespace
+{
+/** Where the block's text sits in the host state: start and end of the string literal. */
+juce::Range<int> pluginBlockLiteral (const juce::String& state)
+{
+    // JUCE's LV2 wrapper stores its block under "<plug-in URI>:StateString".
+    const int key = state.indexOf (":StateString>");
+    if (key < 0)
+        return {};
+    int start = state.indexOfChar (key, '"');
+    if (start < 0)
+        return {};
+    while (state[start] == '"')
+        ++start;
+    const int end = state.indexOfChar (start, '"');
+    return end > start ? juce::Range<int> (start, end) : juce::Range<int>();
+}
+} // namespace
+
+juce::MemoryBlock pluginBlockInLv2State (const juce::MemoryBlock& hostState)
+{
+    const auto state = hostState.toString();
+    const auto literal = pluginBlockLiteral (state);
+    juce::MemoryBlock block;
+    if (! literal.isEmpty())
+        block.fromBase64Encoding (state.substring (literal.getStart(), literal.getEnd()));
+    return block;
+}
+
+juce::MemoryBlock lv2StateWithPluginBlock (const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginBlock)
+{
+    const auto state = hostState.toString();
+    const auto literal = pluginBlockLiteral (state);
+    if (literal.isEmpty())
+        return {};
+    const auto replaced = state.replaceSection (literal.getStart(), literal.getLength(), pluginBlock.toBase64Encoding());
+    return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+}
+
+juce::MemoryBlock pluginBlockFor (const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) xml.getNumBytesAsUTF8());
+    out << xml;
+    out.writeByte (0);
+    return block;
+}
+
+juce::String xmlOfPluginBlock (const juce::MemoryBlock& block)
+{
+    if (block.getSize() < 8)
+        return {};
+    const auto* bytes = static_cast<const char*> (block.getData());
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    return juce::String::fromUTF8 (bytes + 8, (int) juce::jmin (length, block.getSize() - 8));
+}
+
+int numThreads()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
 }

@@ -48,3 +48,19 @@ juce::AudioBuffer<float> renderWithTheEngine (const juce::AudioBuffer<float>& in
 
 /** Where the build put things (set from the build system). */
 juce::File buildFile (const char* path);
+
+/** The plug-in's own state block inside the state JUCE's LV2 host saves (a Turtle document that
+    carries the block as text), or an empty block if there is none. */
+juce::MemoryBlock pluginBlockInLv2State (const juce::MemoryBlock& hostState);
+
+/** The host state with the plug-in's block replaced by the given one. */
+juce::MemoryBlock lv2StateWithPluginBlock (const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginBlock);
+
+/** A plug-in state block holding this XML text, as the plug-in writes one. */
+juce::MemoryBlock pluginBlockFor (const juce::String& xml);
+
+/** The XML text of a plug-in state block. */
+juce::String xmlOfPluginBlock (const juce::MemoryBlock& block);
+
+/** How many threads this process runs. */
+int numThreads();

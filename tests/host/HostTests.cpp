@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <iostream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -343,3 +344,105 @@ TEST_P (HostedPlugin, ParameterChangesWhileAnotherThreadProcessesWithTheEditorOp
 
 INSTANTIATE_TEST_SUITE_P (Builds, HostedPlugin, testing::ValuesIn (allPluginsUnderTest()),
                           [] (const testing::TestParamInfo<PluginUnderTest>& p) { return std::string (p.param.label); });
+
+//==================================================================================================
+// All of the LV2 plug-ins loaded in one process share one scene.
+
+namespace
+{
+const PluginUnderTest& pluginLabelled (const char* label)
+{
+    static const auto plugins = allPluginsUnderTest();
+    for (const auto& plugin : plugins)
+        if (juce::String (plugin.label) == label)
+            return plugin;
+    throw std::runtime_error ("no such plug-in");
+}
+
+/** The text of one child element of the block's root, or "" if it has none. */
+juce::String itemIn (const juce::MemoryBlock& pluginBlock, const char* tag)
+{
+    if (const auto xml = juce::parseXML (xmlOfPluginBlock (pluginBlock)))
+        if (const auto* item = xml->getChildByName (tag))
+            return item->getAllSubText();
+    return {};
+}
+} // namespace
+
+TEST (LV2LayoutPlugins, TwoLayoutsInOneProcessShareOneSceneAndOneMessageThread)
+{
+    auto mono = instantiate (pluginLabelled ("LV2_Mono"), 48000.0, 512);
+    ASSERT_NE (mono, nullptr);
+    const int withOne = numThreads();
+
+    // JUCE's LV2 wrapper runs a message thread of its own, once per library: a plug-in of another
+    // layout starts no more threads than a second instance of the same plug-in does.
+    auto secondMono = instantiate (pluginLabelled ("LV2_Mono"), 48000.0, 512);
+    ASSERT_NE (secondMono, nullptr);
+    const int perInstance = numThreads() - withOne;
+    auto surround = instantiate (pluginLabelled ("LV2_7_1"), 48000.0, 512);
+    ASSERT_NE (surround, nullptr);
+    EXPECT_EQ (numThreads() - withOne - perInstance, perInstance);
+    secondMono.reset();
+
+    mono->prepareToPlay (48000.0, 512);
+    surround->prepareToPlay (48000.0, 512);
+
+    // Scene geometry restored into one plug-in ...
+    struct Setting { const char* tag; const char* value; };
+    const Setting settings[] = { { "transparentWindowX", "321" }, { "transparentWindowY", "234" },
+                                 { "transparentWindowWidth", "640" }, { "transparentWindowHeight", "400" },
+                                 { "transparentWindowIsVisible", "1" }, { "transparentWindowShowAllWidgetLabels", "0" } };
+    juce::String xml ("<Root>");
+    for (const auto& setting : settings)
+        xml << "<" << setting.tag << ">" << setting.value << "</" << setting.tag << ">";
+    xml << "</Root>";
+
+    juce::MemoryBlock monoState;
+    mono->getStateInformation (monoState);
+    const auto restoring = lv2StateWithPluginBlock (monoState, pluginBlockFor (xml));
+    ASSERT_GT (restoring.getSize(), 0u) << monoState.toString();
+    mono->setStateInformation (restoring.getData(), (int) restoring.getSize());
+
+    // ... is what the other one saves.
+    juce::MemoryBlock monoSaved, surroundSaved;
+    mono->getStateInformation (monoSaved);
+    surround->getStateInformation (surroundSaved);
+    const auto monoBlock = pluginBlockInLv2State (monoSaved);
+    const auto surroundBlock = pluginBlockInLv2State (surroundSaved);
+    ASSERT_GT (surroundBlock.getSize(), 8u) << surroundSaved.toString();
+    for (const auto& setting : settings)
+    {
+        EXPECT_EQ (itemIn (monoBlock, setting.tag), juce::String (setting.value)) << setting.tag;
+        EXPECT_EQ (itemIn (surroundBlock, setting.tag), juce::String (setting.value)) << setting.tag;
+    }
+
+    surround.reset();
+    mono.reset();
+}
+
+TEST (LV2LayoutPlugins, EachStartsOnItsOwnLayoutAndARestoredStateSetsTheOneItStores)
+{
+    // The stereo plug-in detects its configuration from the two channels, as the other formats do.
+    struct Case { const char* label; const char* startsOn; const char* restored; };
+    const Case cases[] = { { "LV2", "1", "1" },       { "LV2_Mono", "0", "0" }, { "LV2_Quad", "2", "3" },
+                           { "LV2_5_1", "4", "6" },   { "LV2_7_1", "8", "11" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto plugin = instantiate (pluginLabelled (c.label), 48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        EXPECT_EQ (itemIn (pluginBlockInLv2State (state), "inputConfigID"), juce::String (c.startsOn));
+
+        const auto restoring = lv2StateWithPluginBlock (state, pluginBlockFor ("<Root><inputConfigID>" + juce::String (c.restored)
+                                                                               + "</inputConfigID></Root>"));
+        plugin->setStateInformation (restoring.getData(), (int) restoring.getSize());
+        plugin->getStateInformation (state);
+        EXPECT_EQ (itemIn (pluginBlockInLv2State (state), "inputConfigID"), juce::String (c.restored));
+    }
+}

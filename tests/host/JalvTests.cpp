@@ -9,18 +9,50 @@
 #include <cstdlib>
 #include <memory>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace
 {
-/** A background program that is killed when it goes out of scope. */
+juce::String quoted (const juce::String& s) { return s.quoted ('\''); }
+
+/** A background program, stopped when this goes out of scope: asked politely first (JACK servers
+    and clients then unregister), killed only if it will not go. The shell hands its own process
+    id on to the program with exec, so exactly that program is signalled. With keepInputOpen the
+    program's standard input is a pipe that never ends (jalv reads commands from it and stops at
+    its end). */
 struct Background
 {
-    explicit Background (const juce::String& shellCommand)
+    explicit Background (const juce::String& program, bool keepInputOpen = false)
     {
-        started = process.start (juce::StringArray { "/bin/sh", "-c", shellCommand }, 0);
+        const auto folder = pidFile.getFile().getParentDirectory();
+        const auto input = folder.getNonexistentChildFile ("orvel-input", ".fifo", false);
+        inputPipe = keepInputOpen ? input : juce::File();
+        const juce::String redirect = keepInputOpen ? " 0<>" + quoted (input.getFullPathName()) : juce::String();
+        const auto command = (keepInputOpen ? "mkfifo " + quoted (input.getFullPathName()) + " && " : juce::String())
+                           + "echo $$ > " + quoted (pidFile.getFile().getFullPathName()) + " && exec " + program + redirect;
+        started = process.start (juce::StringArray { "/bin/sh", "-c", command }, 0);
     }
-    ~Background() { process.kill(); }
+
+    ~Background()
+    {
+        for (int i = 0; i < 50 && started && pid() <= 0; ++i)
+            juce::Thread::sleep (10);
+        if (const int id = pid(); id > 0 && process.isRunning())
+        {
+            ::kill (id, SIGTERM);
+            process.waitForProcessToFinish (10000);
+        }
+        process.kill();
+        if (inputPipe != juce::File())
+            inputPipe.deleteFile();
+    }
+
+    int pid() const { return pidFile.getFile().loadFileAsString().trim().getIntValue(); }
 
     juce::ChildProcess process;
+    const juce::TemporaryFile pidFile { ".pid" };
+    juce::File inputPipe;
     bool started = false;
 };
 
@@ -53,7 +85,13 @@ bool waitFor (const juce::String& shellCommand, int timeoutMs)
     return false;
 }
 
-juce::String quoted (const juce::String& s) { return s.quoted ('\''); }
+/** The server's ports, for messages. */
+juce::String portList()
+{
+    juce::String ports;
+    run ("jack_lsp", 5000, &ports);
+    return ports.replace ("\n", " ");
+}
 
 /** A private dummy JACK server for one test, with jalv able to find the built LV2 plug-ins. */
 class Jalv : public testing::Test
@@ -61,45 +99,40 @@ class Jalv : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* tool : { "jackd", "jalv", "jalv.gtk3", "jack_rec", "jack_connect", "jack_lsp", "jack_simple_client" })
+        for (const char* tool : { "jackd", "jalv", "jalv.gtk3", "jack_rec", "jack_connect", "jack_disconnect", "jack_lsp", "jack_simple_client" })
             if (! run (juce::String ("command -v ") + tool, 5000))
                 GTEST_SKIP() << tool << " is not installed";
 
-        // JACK keeps a small registry of server names in shared memory, and reclaims an entry only
-        // for a server of the same name: a fixed name never fills it, however often tests run.
-        server = "orvel-pan-test";
+        // A name of its own for every run, so that runs never meet. JACK keeps a small registry of
+        // server names in shared memory; a server stopped politely (TearDown) gives its entry back.
+        server = "orvel-pan-test-" + juce::String (getpid()) + "-" + juce::String (juce::Time::currentTimeMillis());
         setenv ("JACK_DEFAULT_SERVER", server.toRawUTF8(), 1);
         setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
         setenv ("LV2_PATH", buildFile (ORVEL_LV2_FOLDER).getFullPathName().toRawUTF8(), 1);
 
-        // A server of the same name that is still shutting down (an earlier run) holds the name
-        // for a moment: try again until it has gone.
-        for (int attempt = 0; attempt < 6 && ! serverIsUp; ++attempt)
-        {
-            jackd = std::make_unique<Background> ("exec jackd -n " + server + " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
-            serverIsUp = jackd->started && waitFor ("jack_lsp >/dev/null 2>&1", 5000);
-            if (! serverIsUp)
-                juce::Thread::sleep (1000);
-        }
+        jackd = std::make_unique<Background> ("jackd -n " + quoted (server) + " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
+        serverIsUp = jackd->started && waitFor ("jack_lsp >/dev/null 2>&1", 10000);
         ASSERT_TRUE (serverIsUp) << "the dummy JACK server did not come up";
     }
 
     void TearDown() override
     {
-        // A server killed outright stays in JACK's registry, which holds only a few: stop it
-        // politely so that it unregisters, and kill it only if it will not go.
-        if (jackd != nullptr)
-        {
-            run ("pkill -TERM -f " + quoted ("jackd -n " + server + " "), 5000);
-            jackd->process.waitForProcessToFinish (10000);
-            jackd.reset();
-        }
+        // Stopped politely, the server gives its entry in JACK's registry back.
+        jackd.reset();
+
+        // JACK leaves its clients' semaphores behind; those of this run's server are of no use
+        // to anybody once it has gone.
+        if (server.isNotEmpty())
+            for (const auto& semaphore : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack_sem.*_" + server + "_*"))
+                semaphore.deleteFile();
     }
 
     juce::String server;
 
     /** A known stereo signal through jalv's plug-in, the four B-format channels recorded. */
     void checkEncoding();
+    /** The 7.1 plug-in encodes each of its eight inputs. */
+    void checkEveryInputOfTheSevenPointOne();
     /** jalv.gtk3 shows the plug-in's editor and keeps running with it. */
     void checkEditor();
 
@@ -110,19 +143,20 @@ protected:
 
 void Jalv::checkEncoding()
 {
-    // jalv reads commands from its standard input: keep it open while the test runs.
-    Background jalv ("sleep 60 | exec jalv -n orvelpan -x " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1");
-    Background source ("exec jack_simple_client >/dev/null 2>&1");
-    ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvelpan:audio_out_4' && jack_lsp | grep -q 'jack_simple_client:output2'", 15000))
-        << "jalv or the signal source did not register its ports";
+    Background jalv ("jalv -n orvelpan -x " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1", true);
+    Background source ("jack_simple_client orvelsine >/dev/null 2>&1");
+    ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvelpan:audio_out_4' && jack_lsp | grep -q 'orvelsine:output2'", 30000))
+        << "jalv or the signal source did not register its ports: " << portList();
 
-    ASSERT_TRUE (run ("jack_connect jack_simple_client:output1 orvelpan:audio_in_1 && jack_connect jack_simple_client:output2 orvelpan:audio_in_2", 5000));
+    ASSERT_TRUE (run ("jack_connect orvelsine:output1 orvelpan:audio_in_1 && jack_connect orvelsine:output2 orvelpan:audio_in_2", 5000));
 
     const juce::TemporaryFile recording (".wav");
     const auto file = recording.getFile().getFullPathName();
-    ASSERT_TRUE (run ("timeout 20 jack_rec -f " + quoted (file) + " -d 2 -b 32 jack_simple_client:output1 jack_simple_client:output2 "
-                      "orvelpan:audio_out_1 orvelpan:audio_out_2 orvelpan:audio_out_3 orvelpan:audio_out_4 >/dev/null 2>&1",
-                      30000));
+    juce::String recorderOutput;
+    ASSERT_TRUE (run ("timeout 60 jack_rec -f " + quoted (file) + " -d 2 -b 32 orvelsine:output1 orvelsine:output2 "
+                      "orvelpan:audio_out_1 orvelpan:audio_out_2 orvelpan:audio_out_3 orvelpan:audio_out_4 2>&1",
+                      90000, &recorderOutput))
+        << "jack_rec: " << recorderOutput << "\nports: " << portList() << "\njalv running: " << jalv.process.isRunning();
 
     juce::AudioFormatManager manager;
     manager.registerBasicFormats();
@@ -154,18 +188,67 @@ void Jalv::checkEncoding()
     EXPECT_LT (z, expected * 0.01f);
 }
 
+void Jalv::checkEveryInputOfTheSevenPointOne()
+{
+    // Fed one input at a time: with the default settings every source of every layout sits
+    // straight ahead at 1 m, so each input alone must give W = X = 0.5 x input (ambiX) and
+    // nothing on Y and Z. An input that is not encoded gives silence.
+    Background jalv ("jalv -n orvel71 -x " + quoted (juce::String (ORVEL_LV2_URI) + "/7.1") + " >/dev/null 2>&1", true);
+    Background source ("jack_simple_client orvelsine71 >/dev/null 2>&1");
+    ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvel71:audio_in_8' && jack_lsp | grep -q 'orvel71:audio_out_4' "
+                          "&& jack_lsp | grep -q 'orvelsine71:output1'", 30000))
+        << "jalv or the signal source did not register its ports: " << portList();
+
+    juce::AudioFormatManager manager;
+    manager.registerBasicFormats();
+
+    for (int input = 1; input <= 8; ++input)
+    {
+        SCOPED_TRACE ("input " + std::to_string (input));
+        const auto port = "orvel71:audio_in_" + juce::String (input);
+        ASSERT_TRUE (run ("jack_connect orvelsine71:output1 " + port, 5000));
+
+        const juce::TemporaryFile recording (".wav");
+        ASSERT_TRUE (run ("timeout 60 jack_rec -f " + quoted (recording.getFile().getFullPathName()) + " -d 1 -b 32 orvelsine71:output1 "
+                          "orvel71:audio_out_1 orvel71:audio_out_2 orvel71:audio_out_3 orvel71:audio_out_4 >/dev/null 2>&1",
+                          90000));
+        ASSERT_TRUE (run ("jack_disconnect orvelsine71:output1 " + port, 5000));
+
+        std::unique_ptr<juce::AudioFormatReader> reader (manager.createReaderFor (recording.getFile()));
+        ASSERT_NE (reader, nullptr);
+        ASSERT_EQ (reader->numChannels, 5u);
+        ASSERT_GT (reader->lengthInSamples, 24000);
+        juce::AudioBuffer<float> audio (5, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+
+        // The first and last blocks may fall before the connection or after it went.
+        const int start = 4096, length = audio.getNumSamples() - 2 * start;
+        const float in = audio.getRMSLevel (0, start, length);
+        const float w = audio.getRMSLevel (1, start, length), y = audio.getRMSLevel (2, start, length);
+        const float z = audio.getRMSLevel (3, start, length), x = audio.getRMSLevel (4, start, length);
+        std::cout << "jalv 7.1, input " << input << ": RMS in " << in << "; W " << w << ", Y " << y << ", Z " << z << ", X " << x << "\n";
+
+        ASSERT_GT (in, 0.01f) << "no signal reached the recording";
+        EXPECT_NEAR (w, 0.5f * in, 0.5f * in * 0.02f);
+        EXPECT_NEAR (x, 0.5f * in, 0.5f * in * 0.02f);
+        EXPECT_LT (y, in * 0.01f);
+        EXPECT_LT (z, in * 0.01f);
+    }
+}
+
 void Jalv::checkEditor()
 {
     // jalv.gtk3 instantiates the plug-in's X11 UI in its window; it must keep running with it open.
-    Background jalv ("exec jalv.gtk3 -s -n orvelui " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1");
-    ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvelui:audio_out_4'", 15000)) << "jalv.gtk3 did not start the plug-in";
+    Background jalv ("jalv.gtk3 -s -n orvelui " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1");
+    ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvelui:audio_out_4'", 30000)) << "jalv.gtk3 did not start the plug-in";
     juce::Thread::sleep (3000);
     EXPECT_TRUE (jalv.process.isRunning()) << "jalv.gtk3 ended while showing the editor";
 }
 
-// One test, one server: the two checks run one after the other.
+// One test, one server: the checks run one after the other.
 TEST_F (Jalv, RunsThePlugInOnADummyJackServerAndShowsItsEditor)
 {
     checkEncoding();
+    checkEveryInputOfTheSevenPointOne();
     checkEditor();
 }
