@@ -293,7 +293,7 @@ void OptionGUI::buttonClicked (juce::Button* button)
     {
         // Until some instance has been prepared there is no scene window, and nothing to toggle.
         auto& scene = SceneRegistry::instance();
-        if (scene.sceneWindow == nullptr)
+        if (scene.getSceneWindow() == nullptr)
             return;
 
         scene.transparentWindowIsVisible = ! scene.transparentWindowIsVisible.load();
