@@ -1,8 +1,11 @@
 #include "SceneRegistry.h"
 
 #include "CorvaneAudioProcessor.h"
+#include "../lookandfeel/TarnwellLookAndFeel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -18,6 +21,21 @@ void readPosition (SceneEntry& entry, CorvaneAudioProcessor& owner)
     entry.width = owner.getParameter (CorvaneAudioProcessor::widthIndex);
     entry.padX = entry.azimuth;
     entry.padY = 1.0f - entry.elevation;
+}
+
+/** Squared distance from a point to a rectangle (0 inside), in 64 bits. */
+int64_t squaredDistance (int64_t px, int64_t py, juce::Rectangle<int> area)
+{
+    const auto dx = std::max<int64_t> ({ (int64_t) area.getX() - px, int64_t { 0 }, px - (int64_t) area.getRight() });
+    const auto dy = std::max<int64_t> ({ (int64_t) area.getY() - py, int64_t { 0 }, py - (int64_t) area.getBottom() });
+    return dx * dx + dy * dy;
+}
+
+int64_t overlap (int64_t x, int64_t y, int64_t w, int64_t h, juce::Rectangle<int> area)
+{
+    const auto ow = std::min (x + w, (int64_t) area.getRight()) - std::max (x, (int64_t) area.getX());
+    const auto oh = std::min (y + h, (int64_t) area.getBottom()) - std::max (y, (int64_t) area.getY());
+    return ow > 0 && oh > 0 ? ow * oh : 0;
 }
 } // namespace
 
@@ -47,17 +65,96 @@ void SceneRegistry::callOnMessageThread (std::function<void()> fn)
         juce::MessageManager::callAsync (std::move (fn));
 }
 
-void SceneRegistry::registerProcessor (CorvaneAudioProcessor& processor)
+void SceneRegistry::runOnMessageThreadAndWait (std::function<void()> fn)
 {
-    sceneEntries.push_back (SceneEntry::makeFor (processor));
+    const auto mayRunHere = []
+    {
+        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        return messageManager == nullptr || messageManager->isThisTheMessageThread()
+            || messageManager->currentThreadHasLockedMessageManager();
+    };
+
+    if (mayRunHere())
+    {
+        fn();
+        return;
+    }
+
+    // Whoever claims the job first runs it: the message thread, or this thread when no message
+    // loop is left to dispatch the posted call.
+    struct Job
+    {
+        std::function<void()> fn;
+        std::atomic<bool> claimed { false };
+        juce::WaitableEvent done { true };
+    };
+
+    auto job = std::make_shared<Job>();
+    job->fn = std::move (fn);
+    const auto runOnce = [job]
+    {
+        if (job->claimed.exchange (true))
+            return;
+        job->fn();
+        job->done.signal();
+    };
+
+    if (! juce::MessageManager::callAsync (runOnce))
+    {
+        runOnce();   // no message loop will take it: nothing else runs on the message thread
+        return;
+    }
+
+    while (! job->done.wait (20))
+        if (mayRunHere())
+            runOnce();
+}
+
+void SceneRegistry::registerProcessor (CorvaneAudioProcessor& processor, juce::LookAndFeel* look)
+{
+    {
+        const juce::ScopedLock locked (entriesLock);
+        sceneEntries.push_back (SceneEntry::makeFor (processor));
+        if (look != nullptr)
+            houseLook = look;
+    }
+
+    // Only the first of a group of instances waits for the message thread to install the look.
+    if (look != nullptr && installedLook.load() != look)
+        runOnMessageThreadAndWait ([this] { settleOnMessageThread(); });
 }
 
 void SceneRegistry::unregisterProcessor (CorvaneAudioProcessor& processor)
 {
-    const auto found = std::find_if (sceneEntries.begin(), sceneEntries.end(),
-                                     [&] (const SceneEntry& entry) { return entry.owner == &processor; });
-    if (found != sceneEntries.end())
+    bool wasLast = false;
+    {
+        const juce::ScopedLock locked (entriesLock);
+        const auto found = std::find_if (sceneEntries.begin(), sceneEntries.end(),
+                                         [&] (const SceneEntry& entry) { return entry.owner == &processor; });
+        if (found == sceneEntries.end())
+            return;
+
         sceneEntries.erase (found);
+        wasLast = sceneEntries.empty();
+        if (wasLast)
+            houseLook = nullptr;
+    }
+
+    // The lock is not held while waiting: the message thread may need it to finish a tick.
+    if (wasLast)
+        runOnMessageThreadAndWait ([this] { settleOnMessageThread(); });
+}
+
+void SceneRegistry::settleOnMessageThread()
+{
+    const juce::ScopedLock locked (entriesLock);
+
+    auto* wanted = sceneEntries.empty() ? nullptr : houseLook;
+    if (wanted != installedLook.load())
+    {
+        CorvaneAudioProcessor::TarnwellLookAndFeel::makeDefault (wanted);
+        installedLook = wanted;
+    }
 
     if (sceneEntries.empty() && sceneWindow != nullptr)
     {
@@ -71,6 +168,8 @@ void SceneRegistry::unregisterProcessor (CorvaneAudioProcessor& processor)
 
 void SceneRegistry::openSceneWindowIfNeeded()
 {
+    const juce::ScopedLock locked (entriesLock);
+
     // A request that arrives after the last instance has gone finds nobody to show.
     if (sceneWindow != nullptr || sceneEntries.empty() || windowOperations.create == nullptr)
         return;
@@ -88,25 +187,34 @@ void SceneRegistry::openSceneWindowIfNeeded()
 bool SceneRegistry::refreshEntries()
 {
     bool changed = false;
-    for (auto& entry : sceneEntries)
     {
-        auto& owner = *entry.owner;
-        entry.visible = owner.widgetIsVisible.load() != 0;
+        const juce::ScopedLock locked (entriesLock);
+        for (auto& entry : sceneEntries)
+        {
+            auto& owner = *entry.owner;
+            entry.visible = owner.widgetIsVisible.load() != 0;
 
-        // Cleared before reading, so that a change arriving meanwhile raises it again.
-        if (! owner.sceneNeedsRefresh.exchange (false))
-            continue;
+            // Cleared before reading, so that a change arriving meanwhile raises it again.
+            if (! owner.sceneNeedsRefresh.exchange (false))
+                continue;
 
-        readPosition (entry, owner);
-        entry.widgetColour = owner.getWidgetColour();
-        entry.drawColour = entry.distance < 0.25f ? nearDistanceColour : entry.widgetColour;
-        entry.label = owner.getWidgetLabel();
-        changed = true;
+            readPosition (entry, owner);
+            entry.widgetColour = owner.getWidgetColour();
+            entry.drawColour = entry.distance < 0.25f ? nearDistanceColour : entry.widgetColour;
+            entry.label = owner.getWidgetLabel();
+            changed = true;
+        }
     }
 
     if (changed && sceneWindow != nullptr)
         windowOperations.repaint (*sceneWindow);
     return changed;
+}
+
+std::vector<SceneEntry> SceneRegistry::getEntries() const
+{
+    const juce::ScopedLock locked (entriesLock);
+    return sceneEntries;
 }
 
 void SceneRegistry::moveWindowToSavedBounds()
@@ -123,14 +231,64 @@ void SceneRegistry::showOrHideWindowAsSaved()
 
 juce::Rectangle<int> SceneRegistry::savedBounds() const
 {
-    return { transparentWindowX.load(), transparentWindowY.load(), transparentWindowWidth.load(), transparentWindowHeight.load() };
+    return constrainToDisplays (transparentWindowX.load(), transparentWindowY.load(), transparentWindowWidth.load(),
+                                transparentWindowHeight.load(), displayAreas());
+}
+
+juce::Array<juce::Rectangle<int>> SceneRegistry::displayAreas() const
+{
+    if (windowOperations.displayAreas != nullptr)
+        return windowOperations.displayAreas();
+
+    juce::Array<juce::Rectangle<int>> areas;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        areas.add (display.userArea);
+    return areas;
+}
+
+juce::Rectangle<int> SceneRegistry::constrainToDisplays (int x, int y, int width, int height,
+                                                         const juce::Array<juce::Rectangle<int>>& displays)
+{
+    // Everything is first brought within limits that no arithmetic below can overflow.
+    const auto clampTo = [] (int value, int low, int high) { return std::min (std::max (value, low), high); };
+    width = clampTo (width, minimumWindowWidth, coordinateLimit);
+    height = clampTo (height, minimumWindowHeight, coordinateLimit);
+    x = clampTo (x, -coordinateLimit, coordinateLimit);
+    y = clampTo (y, -coordinateLimit, coordinateLimit);
+
+    juce::Rectangle<int> target;
+    int64_t bestOverlap = 0, bestDistance = std::numeric_limits<int64_t>::max();
+    for (const auto& area : displays)
+    {
+        if (area.isEmpty())
+            continue;
+
+        const auto covered = overlap (x, y, width, height, area);
+        const auto distance = squaredDistance ((int64_t) x + width / 2, (int64_t) y + height / 2, area);
+        if (covered > bestOverlap || (bestOverlap == 0 && covered == 0 && distance < bestDistance))
+        {
+            target = area;
+            bestOverlap = covered;
+            bestDistance = distance;
+        }
+    }
+
+    if (target.isEmpty())
+        return { x, y, width, height };
+
+    width = std::min (width, target.getWidth());
+    height = std::min (height, target.getHeight());
+    x = clampTo (x, target.getX(), target.getRight() - width);
+    y = clampTo (y, target.getY(), target.getBottom() - height);
+    return { x, y, width, height };
 }
 
 //==================================================================================================
-// The processor is on the scene for its whole life.
+// The processor is on the scene for its whole life: registered at the end of its construction
+// and unregistered first thing in its destruction.
 void CorvaneAudioProcessor::registerOnScene()
 {
-    SceneRegistry::instance().registerProcessor (*this);
+    SceneRegistry::instance().registerProcessor (*this, &sharedLookAndFeel.get());
 }
 
 void CorvaneAudioProcessor::unregisterFromScene()

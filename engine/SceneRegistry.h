@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace juce { class LookAndFeel; }
+
 class CorvaneAudioProcessor;
 class TransparentWindow;
 class TransparentPadGUI;
@@ -20,7 +22,7 @@ struct SceneEntry
     juce::Colour drawColour;     // red while the distance is below 0.25, else widgetColour
     juce::Colour widgetColour;
     juce::String label;
-    CorvaneAudioProcessor* owner = nullptr;   // not owned
+    CorvaneAudioProcessor* owner = nullptr;   // not owned; reach it only under the registry's lock
 
     /** A new entry for a processor that is registering. */
     static SceneEntry makeFor (CorvaneAudioProcessor& processor);
@@ -29,7 +31,9 @@ struct SceneEntry
 /** What the registry needs from the scene window. The window classes live with the editor,
     which provides these through defaultSceneWindowOperations(); the registry never sees their
     definitions. `create` makes the hidden window and its content (owned by the window, which
-    keeps its size) and answers both; `destroy` deletes the window with its content. */
+    keeps its size) and answers both; `destroy` deletes the window with its content.
+    `displayAreas` answers the usable areas of the displays; without it the registry asks the
+    desktop. All of them are called on the message thread only. */
 struct SceneWindowOperations
 {
     TransparentWindow* (*create) (TransparentPadGUI*& content) = nullptr;
@@ -37,18 +41,27 @@ struct SceneWindowOperations
     void (*setBounds) (TransparentWindow& window, juce::Rectangle<int> bounds) = nullptr;
     void (*setVisible) (TransparentWindow& window, bool shouldBeVisible) = nullptr;
     void (*repaint) (TransparentWindow& window) = nullptr;
+    juce::Array<juce::Rectangle<int>> (*displayAreas)() = nullptr;
 };
 
 /** The scene window's operations; without a `create` the plug-in makes no scene window. */
 SceneWindowOperations defaultSceneWindowOperations();
 
 /** The data all instances of the loaded plug-in share for the scene: one entry per live
-    processor in order of construction, the scene window and its content, and the six window
-    settings every instance saves.
+    processor in order of construction, the scene window and its content, the six window
+    settings every instance saves, and the house look that is the default while any instance
+    lives.
 
-    Threads: the entries and the two pointers are used only on the message thread (processor
-    construction and destruction, the scene's timer, the options panel, state restore). The
-    settings are atomics because a host may save state from another thread.
+    Threads:
+    - The list of entries is guarded by a lock, which the audio thread never takes. Processors
+      register and unregister from whatever thread the host creates and deletes them on;
+      whatever reaches an entry's owner does so holding the lock (refreshEntries, withEntries),
+      and unregistering takes it, so an owner is never reached once its destruction has begun.
+    - The scene window, its content and the default look are made, changed and deleted on the
+      message thread only. A processor created or deleted elsewhere hands that work to the
+      message thread and waits for it (runOnMessageThreadAndWait), so when its constructor or
+      destructor returns the message thread has finished with what it changed.
+    - The settings are atomics because a host may save state from any thread.
 */
 class SceneRegistry
 {
@@ -61,30 +74,64 @@ public:
         gone by then. */
     static void callOnMessageThread (std::function<void()> fn);
 
-    /** Appends an entry for the processor. */
-    void registerProcessor (CorvaneAudioProcessor& processor);
+    /** Runs fn on the message thread and returns once it has run. Called on the message thread
+        (or by a thread holding the message manager's lock, or with no message manager at all),
+        fn runs at once. Otherwise it is posted and this thread waits for it; a call that cannot
+        be posted, or whose message manager goes away meanwhile, runs here (no message loop is
+        left to touch what fn changes). The caller must not hold anything the message thread
+        may wait for. */
+    static void runOnMessageThreadAndWait (std::function<void()> fn);
 
-    /** Removes the processor's first entry; the last one to go deletes the scene window. */
+    /** Appends an entry for the processor; with a house look, makes sure it is the default. */
+    void registerProcessor (CorvaneAudioProcessor& processor, juce::LookAndFeel* houseLook);
+
+    /** Removes the processor's first entry. When it was the last one, the scene window is
+        deleted and the framework's own look is the default again before this returns. */
     void unregisterProcessor (CorvaneAudioProcessor& processor);
 
     /** Creates the scene window at the saved bounds and visibility if there is none yet (and
-        at least one instance is registered). */
+        at least one instance is registered). Message thread. */
     void openSceneWindowIfNeeded();
 
     /** The scene's timer tick: copies each owner's visibility and, for owners that raised
         sceneNeedsRefresh, their position, colour and label. Repaints the window and answers
-        true if any owner had raised its flag. */
+        true if any owner had raised its flag. Message thread. */
     bool refreshEntries();
 
-    /** Gives an existing scene window the saved bounds. */
+    /** Gives an existing scene window the saved bounds, constrained to the displays (the saved
+        values themselves stay as they are). Message thread. */
     void moveWindowToSavedBounds();
 
-    /** Shows or hides an existing scene window as transparentWindowIsVisible says. */
+    /** Shows or hides an existing scene window as transparentWindowIsVisible says. Message
+        thread. */
     void showOrHideWindowAsSaved();
 
-    std::vector<SceneEntry> sceneEntries;
-    TransparentWindow* sceneWindow = nullptr;   // owned: deleted through windowOperations.destroy
-    TransparentPadGUI* scenePadGUI = nullptr;   // owned by the window
+    /** A copy of the entries, in list order. */
+    std::vector<SceneEntry> getEntries() const;
+
+    /** Runs fn (std::vector<SceneEntry>&) with the list locked, and answers what it answers.
+        Only inside fn may an entry's owner be reached; fn must be short and must not wait for
+        another thread. */
+    template <typename Function>
+    auto withEntries (Function&& fn)
+    {
+        const juce::ScopedLock locked (entriesLock);
+        return fn (sceneEntries);
+    }
+
+    /** The scene window and its content, or nullptr. Message thread. */
+    TransparentWindow* getSceneWindow() const noexcept { return sceneWindow; }
+    TransparentPadGUI* getScenePadGUI() const noexcept { return scenePadGUI; }
+
+    /** The bounds a window takes for saved bounds: at least minimumWindowSize, no larger than
+        the display that holds most of it (or the nearest one), and entirely on it. Without
+        displays only the size and position limits apply. Any int values are safe. */
+    static juce::Rectangle<int> constrainToDisplays (int x, int y, int width, int height,
+                                                     const juce::Array<juce::Rectangle<int>>& displays);
+
+    static constexpr int minimumWindowWidth = 100;
+    static constexpr int minimumWindowHeight = 60;
+    static constexpr int coordinateLimit = 16384;
 
     std::atomic<int> transparentWindowX { 100 };
     std::atomic<int> transparentWindowY { 100 };
@@ -93,10 +140,28 @@ public:
     std::atomic<bool> transparentWindowIsVisible { false };
     std::atomic<bool> transparentWindowShowAllWidgetLabels { true };
 
+    /** Replaced by tests only, while no processor exists. */
     SceneWindowOperations windowOperations = defaultSceneWindowOperations();
 
 private:
     SceneRegistry() = default;
 
+    /** Brings the message thread's side up to date with the list: the house look of the
+        registered processors is the default (the framework's own while there are none), and
+        with no processor left the window goes. Message thread. */
+    void settleOnMessageThread();
+
     juce::Rectangle<int> savedBounds() const;
+    juce::Array<juce::Rectangle<int>> displayAreas() const;
+
+    juce::CriticalSection entriesLock;        // guards sceneEntries and houseLook
+    std::vector<SceneEntry> sceneEntries;
+    juce::LookAndFeel* houseLook = nullptr;   // the registered processors' shared look
+
+    // Written on the message thread only.
+    TransparentWindow* sceneWindow = nullptr;   // owned: deleted through windowOperations.destroy
+    TransparentPadGUI* scenePadGUI = nullptr;   // owned by the window
+    std::atomic<juce::LookAndFeel*> installedLook { nullptr };
+
+    JUCE_DECLARE_NON_COPYABLE (SceneRegistry)
 };

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -245,21 +247,28 @@ TEST (LookAndFeelHouse, OneSharedDefaultUntilTheLastProcessorGoes)
     EXPECT_TRUE (renderComponent (survivor).isValid());
 }
 
-TEST (LookAndFeelHouse, MadeAndDeletedOnAnotherThreadTheDefaultChangesOnTheMessageThread)
+TEST (LookAndFeelHouse, ProcessorsMadeAndDeletedOnAnotherThreadChangeTheDefaultOnTheMessageThreadBeforeReturning)
 {
-    // Some hosts create and delete plug-in instances off the message thread.
+    // Some hosts create and delete plug-in instances off the message thread, which keeps
+    // running its loop meanwhile.
+    const auto onWorker = [] (std::function<void()> fn)
+    {
+        std::atomic<bool> finished { false };
+        std::thread worker ([&] { fn(); finished = true; });
+        while (! finished)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        worker.join();
+    };
+
     using House = CorvaneAudioProcessor::TarnwellLookAndFeel;
-    std::unique_ptr<House> house;
-    std::thread ([&] { house = std::make_unique<House>(); }).join();
-    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), house.get()); // not from that thread
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), house.get());
+    std::unique_ptr<CorvaneAudioProcessor> processor;
+    onWorker ([&] { processor = std::make_unique<CorvaneAudioProcessor>(); });
+    const auto* house = dynamic_cast<House*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+    ASSERT_NE (house, nullptr);
     EXPECT_EQ (juce::Font (14.0f).getTypefacePtr()->getName(), "Roboto");
 
-    const auto* gone = house.get();
-    std::thread ([&] { house.reset(); }).join();
-    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), gone);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    onWorker ([&] { processor.reset(); });
+    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), house);
     EXPECT_NE (dynamic_cast<juce::LookAndFeel_V4*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
     EXPECT_NE (juce::Font (14.0f).getTypefacePtr()->getName(), "Roboto");
 }

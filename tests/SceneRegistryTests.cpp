@@ -1,9 +1,13 @@
 #include "PluginStateSupport.h"
+#include "lookandfeel/TarnwellLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <climits>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -21,9 +25,21 @@ struct FakeWindows
     int created = 0;
     int destroyed = 0;
     FakeSceneWindow* live = nullptr;
+    std::atomic<int> offMessageThread { 0 };   // window calls made on any other thread
 };
 
+
 FakeWindows fakes;
+
+void countIfOffMessageThread()
+{
+    if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+        ++fakes.offMessageThread;
+}
+
+/** Two displays side by side, the second one smaller. */
+const juce::Array<juce::Rectangle<int>> fakeDisplays { juce::Rectangle<int> (0, 0, 1920, 1080),
+                                                       juce::Rectangle<int> (1920, 0, 1280, 1024) };
 
 FakeSceneWindow& fake (TransparentWindow& window) { return *reinterpret_cast<FakeSceneWindow*> (&window); }
 
@@ -32,6 +48,7 @@ SceneWindowOperations fakeOperations()
     SceneWindowOperations operations;
     operations.create = [] (TransparentPadGUI*& content)
     {
+        countIfOffMessageThread();
         auto* window = new FakeSceneWindow();
         content = reinterpret_cast<TransparentPadGUI*> (&window->content);
         fakes.live = window;
@@ -40,20 +57,34 @@ SceneWindowOperations fakeOperations()
     };
     operations.destroy = [] (TransparentWindow& window)
     {
+        countIfOffMessageThread();
         fakes.live = nullptr;
         ++fakes.destroyed;
         delete &fake (window);
     };
-    operations.setBounds = [] (TransparentWindow& window, juce::Rectangle<int> bounds) { fake (window).bounds = bounds; };
-    operations.setVisible = [] (TransparentWindow& window, bool shouldBeVisible) { fake (window).visible = shouldBeVisible; };
-    operations.repaint = [] (TransparentWindow& window) { ++fake (window).repaints; };
+    operations.setBounds = [] (TransparentWindow& window, juce::Rectangle<int> bounds)
+    {
+        countIfOffMessageThread();
+        fake (window).bounds = bounds;
+    };
+    operations.setVisible = [] (TransparentWindow& window, bool shouldBeVisible)
+    {
+        countIfOffMessageThread();
+        fake (window).visible = shouldBeVisible;
+    };
+    operations.repaint = [] (TransparentWindow& window)
+    {
+        countIfOffMessageThread();
+        ++fake (window).repaints;
+    };
+    operations.displayAreas = [] { return fakeDisplays; };
     return operations;
 }
 
 std::vector<CorvaneAudioProcessor*> owners()
 {
     std::vector<CorvaneAudioProcessor*> result;
-    for (const auto& entry : SceneRegistry::instance().sceneEntries)
+    for (const auto& entry : SceneRegistry::instance().getEntries())
         result.push_back (entry.owner);
     return result;
 }
@@ -75,17 +106,20 @@ class SceneRegistryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (registry.sceneEntries.empty());
-        ASSERT_EQ (registry.sceneWindow, nullptr);
+        ASSERT_TRUE (registry.getEntries().empty());
+        ASSERT_EQ (registry.getSceneWindow(), nullptr);
         registry.windowOperations = fakeOperations();
-        fakes = {};
+        fakes.created = fakes.destroyed = 0;
+        fakes.live = nullptr;
+        fakes.offMessageThread = 0;
         resetSceneSettings();
     }
 
     void TearDown() override
     {
-        EXPECT_EQ (registry.sceneWindow, nullptr);
+        EXPECT_EQ (registry.getSceneWindow(), nullptr);
         EXPECT_EQ (fakes.created, fakes.destroyed);
+        EXPECT_EQ (fakes.offMessageThread.load(), 0);
         registry.windowOperations = defaultSceneWindowOperations();
         resetSceneSettings();
     }
@@ -105,13 +139,13 @@ TEST_F (SceneRegistryTest, EntriesFollowTheOrderOfConstructionAndLeaveWithTheirI
 
     a.reset();
     c.reset();
-    EXPECT_TRUE (registry.sceneEntries.empty());
+    EXPECT_TRUE (registry.getEntries().empty());
 }
 
 TEST_F (SceneRegistryTest, ANewEntryDescribesItsInstance)
 {
     CorvaneAudioProcessor p;
-    const auto& entry = registry.sceneEntries.front();
+    const auto entry = registry.getEntries().front();
     EXPECT_TRUE (entry.visible);
     EXPECT_EQ (entry.azimuth, 0.5f);
     EXPECT_EQ (entry.elevation, 0.5f);
@@ -128,11 +162,11 @@ TEST_F (SceneRegistryTest, ANewEntryDescribesItsInstance)
 TEST_F (SceneRegistryTest, TheFirstPreparedInstanceOpensOneWindowAtTheSavedBoundsAndVisibility)
 {
     CorvaneAudioProcessor a, b;
-    EXPECT_EQ (registry.sceneWindow, nullptr);
+    EXPECT_EQ (registry.getSceneWindow(), nullptr);
 
     a.prepareToPlay (48000.0, 512);
-    ASSERT_NE (registry.sceneWindow, nullptr);
-    EXPECT_NE (registry.scenePadGUI, nullptr);
+    ASSERT_NE (registry.getSceneWindow(), nullptr);
+    EXPECT_NE (registry.getScenePadGUI(), nullptr);
     EXPECT_EQ (fakes.live->bounds, juce::Rectangle<int> (100, 100, 535, 320));
     EXPECT_FALSE (fakes.live->visible);
 
@@ -156,17 +190,17 @@ TEST_F (SceneRegistryTest, TheLastInstanceDeletesTheWindowAndALaterOneReopensItA
         registry.transparentWindowIsVisible = true;
 
         a.reset();
-        EXPECT_NE (registry.sceneWindow, nullptr);
+        EXPECT_NE (registry.getSceneWindow(), nullptr);
         b.reset();
-        EXPECT_EQ (registry.sceneWindow, nullptr);
-        EXPECT_EQ (registry.scenePadGUI, nullptr);
+        EXPECT_EQ (registry.getSceneWindow(), nullptr);
+        EXPECT_EQ (registry.getScenePadGUI(), nullptr);
         EXPECT_EQ (fakes.destroyed, 1);
     }
 
     CorvaneAudioProcessor c;
-    EXPECT_EQ (registry.sceneWindow, nullptr);
+    EXPECT_EQ (registry.getSceneWindow(), nullptr);
     c.prepareToPlay (48000.0, 512);
-    ASSERT_NE (registry.sceneWindow, nullptr);
+    ASSERT_NE (registry.getSceneWindow(), nullptr);
     EXPECT_EQ (fakes.created, 2);
     EXPECT_EQ (fakes.live->bounds, juce::Rectangle<int> (40, 60, 800, 500));
     EXPECT_TRUE (fakes.live->visible);
@@ -177,7 +211,7 @@ TEST_F (SceneRegistryTest, WithoutTheWindowClassesNoWindowIsMade)
     registry.windowOperations = defaultSceneWindowOperations();
     CorvaneAudioProcessor p;
     p.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (registry.sceneWindow, nullptr);
+    EXPECT_EQ (registry.getSceneWindow(), nullptr);
 }
 
 TEST_F (SceneRegistryTest, PreparingOnAnotherThreadOpensTheWindowOnTheMessageThread)
@@ -192,8 +226,8 @@ TEST_F (SceneRegistryTest, PreparingOnAnotherThreadOpensTheWindowOnTheMessageThr
 
     CorvaneAudioProcessor p;
     std::thread ([&] { p.prepareToPlay (48000.0, 512); }).join();
-    EXPECT_EQ (registry.sceneWindow, nullptr);
-    EXPECT_TRUE (dispatchUntil ([this] { return registry.sceneWindow != nullptr; }));
+    EXPECT_EQ (registry.getSceneWindow(), nullptr);
+    EXPECT_TRUE (dispatchUntil ([this] { return registry.getSceneWindow() != nullptr; }));
     EXPECT_EQ (fakes.created, 1);
 }
 
@@ -202,7 +236,7 @@ TEST_F (SceneRegistryTest, RefreshingCopiesWhatOwnersFlaggedAndRepaintsOnlyThen)
     CorvaneAudioProcessor a, b;
     a.prepareToPlay (48000.0, 512);
     auto& window = *fakes.live;
-    const auto entryOf = [this] (int i) -> const SceneEntry& { return registry.sceneEntries[(size_t) i]; };
+    const auto entryOf = [this] (int i) { return registry.getEntries()[(size_t) i]; };
 
     EXPECT_TRUE (registry.refreshEntries());   // both raised their flag when constructed
     EXPECT_FALSE (a.sceneNeedsRefresh.load());
@@ -270,4 +304,171 @@ TEST_F (SceneRegistryTest, RestoredStateMovesAndShowsTheWindow)
     EXPECT_FALSE (registry.transparentWindowIsVisible.load());
     EXPECT_TRUE (fakes.live->visible);
     EXPECT_TRUE (dispatchUntil ([] { return ! fakes.live->visible; }));
+}
+
+//==================================================================================================
+namespace
+{
+/** Runs fn on a thread of its own, as a host's worker would, while this (the message) thread
+    keeps its message loop going; returns when fn has returned. */
+template <typename Function>
+void onWorkerWhileTheMessageLoopRuns (Function fn)
+{
+    std::atomic<bool> finished { false };
+    std::thread worker ([&] { fn(); finished = true; });
+    while (! finished)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    worker.join();
+}
+
+bool houseLookIsTheDefault()
+{
+    return dynamic_cast<CorvaneAudioProcessor::TarnwellLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr;
+}
+} // namespace
+
+TEST_F (SceneRegistryTest, SavedBoundsAreConstrainedToTheDisplays)
+{
+    struct Case
+    {
+        const char* what;
+        int x, y, width, height;
+        juce::Rectangle<int> expected;
+    };
+
+    const Case cases[] = {
+        { "fits: unchanged", 40, 60, 800, 500, { 40, 60, 800, 500 } },
+        { "on the second display", 2000, 100, 535, 320, { 2000, 100, 535, 320 } },
+        { "mostly on the second display, pushed onto it", 1800, 100, 535, 320, { 1920, 100, 535, 320 } },
+        { "width 2e9: the display's width", 100, 100, 2000000000, 320, { 0, 100, 1920, 320 } },
+        { "both huge: the nearest display, filled", 2000000000, 2000000000, 2000000000, 2000000000, { 1920, 0, 1280, 1024 } },
+        { "far right: onto the nearest display", 50000, 100, 535, 320, { 3200 - 535, 100, 535, 320 } },
+        { "far up and left", -2000000000, -2000000000, 535, 320, { 0, 0, 535, 320 } },
+        { "limits of int", INT_MIN, INT_MAX, INT_MAX, INT_MIN, { 0, 1080 - SceneRegistry::minimumWindowHeight, 1920, SceneRegistry::minimumWindowHeight } },
+        { "zero and negative size: the minimum", 10, 20, 0, -5, { 10, 20, SceneRegistry::minimumWindowWidth, SceneRegistry::minimumWindowHeight } },
+        { "below the smaller display", 2500, 1050, 535, 320, { 2500, 1024 - 320, 535, 320 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SceneRegistry::constrainToDisplays (c.x, c.y, c.width, c.height, fakeDisplays), c.expected) << c.what;
+
+    // Without displays (no window system) only the limits apply.
+    EXPECT_EQ (SceneRegistry::constrainToDisplays (40, 60, 800, 500, {}), juce::Rectangle<int> (40, 60, 800, 500));
+    const auto limited = SceneRegistry::constrainToDisplays (INT_MAX, INT_MIN, INT_MAX, 0, {});
+    EXPECT_EQ (limited, juce::Rectangle<int> (SceneRegistry::coordinateLimit, -SceneRegistry::coordinateLimit,
+                                              SceneRegistry::coordinateLimit, SceneRegistry::minimumWindowHeight));
+}
+
+TEST_F (SceneRegistryTest, DamagedRestoredBoundsStayStoredButNeverBecomeTheWindowSize)
+{
+    CorvaneAudioProcessor a;
+    a.prepareToPlay (48000.0, 512);
+    ASSERT_NE (fakes.live, nullptr);
+
+    restore (a, wrapped ("<Root><transparentWindowX>-7</transparentWindowX><transparentWindowY>5</transparentWindowY>"
+                         "<transparentWindowWidth>2000000000</transparentWindowWidth>"
+                         "<transparentWindowHeight>2000000000</transparentWindowHeight></Root>"));
+    EXPECT_EQ (fakes.live->bounds, juce::Rectangle<int> (0, 0, 1920, 1080));
+
+    // The stored values are what was restored, and are saved again as they came.
+    EXPECT_EQ (registry.transparentWindowWidth.load(), 2000000000);
+    const auto text = documentText (saved (a));
+    EXPECT_TRUE (text.contains ("<transparentWindowWidth>2000000000</transparentWindowWidth>")) << text;
+    EXPECT_TRUE (text.contains ("<transparentWindowX>-7</transparentWindowX>")) << text;
+}
+
+TEST_F (SceneRegistryTest, AWindowOpenedFromDamagedSettingsFitsTheDisplays)
+{
+    registry.transparentWindowX = 5000;
+    registry.transparentWindowWidth = -40;
+    CorvaneAudioProcessor a;
+    a.prepareToPlay (48000.0, 512);
+    ASSERT_NE (fakes.live, nullptr);
+    EXPECT_EQ (fakes.live->bounds, juce::Rectangle<int> (3200 - SceneRegistry::minimumWindowWidth, 100,
+                                                         SceneRegistry::minimumWindowWidth, 320));
+}
+
+TEST_F (SceneRegistryTest, HandingOverWaitsForTheMessageThread)
+{
+    std::atomic<bool> ranOnMessageThread { false }, ranBeforeReturning { false };
+    onWorkerWhileTheMessageLoopRuns ([&]
+    {
+        SceneRegistry::runOnMessageThreadAndWait ([&]
+        {
+            juce::Thread::sleep (20);   // the caller must still be waiting after this
+            ranOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        });
+        ranBeforeReturning = ranOnMessageThread.load();
+    });
+    EXPECT_TRUE (ranOnMessageThread.load());
+    EXPECT_TRUE (ranBeforeReturning.load());
+
+    // On the message thread itself it runs at once.
+    bool ranAtOnce = false;
+    SceneRegistry::runOnMessageThreadAndWait ([&] { ranAtOnce = true; });
+    EXPECT_TRUE (ranAtOnce);
+}
+
+TEST_F (SceneRegistryTest, TheLastInstanceGoingOnAnotherThreadDeletesTheWindowOnTheMessageThreadBeforeReturning)
+{
+    std::unique_ptr<CorvaneAudioProcessor> p;
+    onWorkerWhileTheMessageLoopRuns ([&] { p = std::make_unique<CorvaneAudioProcessor>(); });
+    EXPECT_TRUE (houseLookIsTheDefault());   // no message needs to run any more for that
+
+    p->prepareToPlay (48000.0, 512);
+    ASSERT_NE (registry.getSceneWindow(), nullptr);
+
+    onWorkerWhileTheMessageLoopRuns ([&]
+    {
+        p.reset();
+        // When the destructor returns, the window is gone and the look handed back.
+        EXPECT_EQ (fakes.destroyed, 1);
+    });
+    EXPECT_EQ (registry.getSceneWindow(), nullptr);
+    EXPECT_FALSE (houseLookIsTheDefault());
+    EXPECT_EQ (fakes.offMessageThread.load(), 0);
+}
+
+TEST_F (SceneRegistryTest, InstancesMadeAndDeletedOnOtherThreadsWhileTheSceneRefreshes)
+{
+    // Hosts such as JUCE's LV2 wrapper create and delete processors on their own threads while
+    // the message thread runs the scene's timer, which reaches every owner.
+    constexpr int numWorkers = 3, instancesPerWorker = 40;
+    std::atomic<int> finishedWorkers { 0 };
+    std::vector<std::thread> workers;
+
+    for (int w = 0; w < numWorkers; ++w)
+        workers.emplace_back ([w, &finishedWorkers]
+        {
+            juce::Random random (w + 1);
+            for (int i = 0; i < instancesPerWorker; ++i)
+            {
+                auto p = std::make_unique<CorvaneAudioProcessor>();
+                p->setParameter (CorvaneAudioProcessor::azimuthIndex, random.nextFloat());
+                p->setWidgetLabel ("worker " + juce::String (w));
+                if (random.nextBool())
+                    p->prepareToPlay (48000.0, 256);   // posts the window's creation
+                std::this_thread::yield();
+                p.reset();
+            }
+            ++finishedWorkers;
+        });
+
+    int ticks = 0;
+    while (finishedWorkers.load() < numWorkers)
+    {
+        registry.refreshEntries();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        ++ticks;
+    }
+    for (auto& worker : workers)
+        worker.join();
+    dispatchUntil ([] { return false; });   // anything still posted runs and finds nobody
+
+    EXPECT_GT (ticks, 0);
+    EXPECT_TRUE (registry.getEntries().empty());
+    EXPECT_EQ (registry.getSceneWindow(), nullptr);
+    EXPECT_EQ (fakes.created, fakes.destroyed);
+    EXPECT_EQ (fakes.offMessageThread.load(), 0);
+    EXPECT_FALSE (houseLookIsTheDefault());
 }
