@@ -1,6 +1,7 @@
 #include "CorvaneAudioProcessor.h"
 
 #include "ProcessorParameter.h"
+#include "../editor/CorvaneAudioProcessorEditor.h"
 #include "../lookandfeel/TarnwellLookAndFeel.h"
 
 #include <charconv>
@@ -107,7 +108,7 @@ double CorvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool CorvaneAudioProcessor::acceptsMidi() const { return true; }
 bool CorvaneAudioProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return new CorvaneAudioProcessorEditor (*this); }
 bool CorvaneAudioProcessor::hasEditor() const { return true; }
 
 int CorvaneAudioProcessor::getNumPrograms() { return 1; }

@@ -1,5 +1,6 @@
 #include "ControlLookAndFeels.h"
 
+#include "EditorGeometry.h"
 #include "../resources/Resources.h"
 
 #include <cmath>
@@ -8,10 +9,10 @@ namespace FilmStrip
 {
 namespace
 {
-    constexpr int frameSize = 70;
-    constexpr int lastFrame = 126;
-    constexpr int centreFrame = 63;
-    constexpr int margin = 5;
+    constexpr int frameSize = FilmStripLayout::frameSize;
+    constexpr int lastFrame = FilmStripLayout::frames - 1;
+    constexpr int centreFrame = FilmStripLayout::centreFrame;
+    constexpr int margin = FilmStripLayout::margin;
 
     int frameIndex (float proportion)
     {

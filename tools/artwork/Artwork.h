@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookandfeel/EditorGeometry.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 class Typography;
@@ -35,7 +37,7 @@ namespace Artwork
     void unipolarKnobStrip (juce::Image&, const Typography&);
 
     // Knob strips: 127 frames of 70 x 70 stacked from top (minimum) to bottom (maximum).
-    inline constexpr int knobFrameSize = 70;
-    inline constexpr int knobFrames = 127;
-    inline constexpr int knobCentreFrame = 63;
+    inline constexpr int knobFrameSize = FilmStripLayout::frameSize;
+    inline constexpr int knobFrames = FilmStripLayout::frames;
+    inline constexpr int knobCentreFrame = FilmStripLayout::centreFrame;
 }

@@ -1,6 +1,5 @@
 #include "ContactSheet.h"
-#include "EditorLayout.h"
-#include "Palette.h"
+#include "lookandfeel/EditorGeometry.h"
 #include "Typography.h"
 
 #include "resources/ResourceNames.h"

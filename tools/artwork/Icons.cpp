@@ -1,5 +1,5 @@
 #include "Artwork.h"
-#include "Palette.h"
+#include "lookandfeel/EditorGeometry.h"
 #include "Shading.h"
 #include "Typography.h"
 

@@ -1,5 +1,5 @@
 #include "Artwork.h"
-#include "Palette.h"
+#include "lookandfeel/EditorGeometry.h"
 #include "Typography.h"
 
 #include <vector>
@@ -41,9 +41,9 @@ struct StripRow
     const char* right;
 };
 
-constexpr int leftGrooveX = 5;
-constexpr int rightGrooveX = 15;
-constexpr int grooveWidth = 5;
+constexpr int leftGrooveX = MeterStripLayout::leftGrooveX;
+constexpr int rightGrooveX = MeterStripLayout::rightGrooveX;
+constexpr int grooveWidth = MeterStripLayout::grooveWidth;
 
 void drawGroove (juce::Graphics& g, int x, int top, int bottom)
 {
