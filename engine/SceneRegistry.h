@@ -44,6 +44,17 @@ struct SceneWindowOperations
     juce::Array<juce::Rectangle<int>> (*displayAreas)() = nullptr;
 };
 
+/** Whatever keeps a position in the list of entries, or a gesture open on an entry's owner (the
+    scene's map), hears here that an entry is about to leave the list: called with the list
+    locked, on the thread that unregisters the owner, while the owner is still whole. The entry
+    is still at `index`; the entries after it move up one place once this returns. Keep it
+    short and do not wait for another thread. */
+struct SceneEntriesListener
+{
+    virtual ~SceneEntriesListener() = default;
+    virtual void sceneEntryRemoving (size_t index, CorvaneAudioProcessor& owner) = 0;
+};
+
 /** The scene window's operations; without a `create` the plug-in makes no scene window. */
 SceneWindowOperations defaultSceneWindowOperations();
 
@@ -106,6 +117,12 @@ public:
         thread. */
     void showOrHideWindowAsSaved();
 
+    /** Listeners are told of every entry about to leave the list (see SceneEntriesListener).
+        Adding and removing take the list's lock, so once removeEntriesListener returns the
+        listener is not called any more. */
+    void addEntriesListener (SceneEntriesListener& listener);
+    void removeEntriesListener (SceneEntriesListener& listener);
+
     /** A copy of the entries, in list order. */
     std::vector<SceneEntry> getEntries() const;
 
@@ -144,6 +161,8 @@ public:
     SceneWindowOperations windowOperations = defaultSceneWindowOperations();
 
 private:
+    friend class OptionGUI;   // its scene button toggles the window only once one exists
+
     SceneRegistry() = default;
 
     /** Brings the message thread's side up to date with the list: the house look of the
@@ -154,8 +173,9 @@ private:
     juce::Rectangle<int> savedBounds() const;
     juce::Array<juce::Rectangle<int>> displayAreas() const;
 
-    juce::CriticalSection entriesLock;        // guards sceneEntries and houseLook
+    juce::CriticalSection entriesLock;        // guards sceneEntries, entriesListeners and houseLook
     std::vector<SceneEntry> sceneEntries;
+    std::vector<SceneEntriesListener*> entriesListeners;
     juce::LookAndFeel* houseLook = nullptr;   // the registered processors' shared look
 
     // Written on the message thread only.

@@ -431,7 +431,7 @@ TEST_F (OptionGUITest, EveryKeystrokeInTheLabelFieldReachesTheScene)
     typeInto (labelField (panel), "Kick", &seen, &p);
     EXPECT_EQ (seen, (std::vector<juce::String> { "K", "Ki", "Kic", "Kick" }));
     EXPECT_TRUE (registry.refreshEntries());
-    EXPECT_EQ (registry.sceneEntries.back().label, "Kick");
+    EXPECT_EQ (registry.getEntries().back().label, "Kick");
 
     // Ticks leave the user's label alone.
     panel.timerCallback();
@@ -459,7 +459,7 @@ TEST_F (OptionGUITest, EveryKeystrokeInTheLabelFieldReachesTheScene)
     dispatchPending();
     EXPECT_TRUE (p.getWidgetLabel().isEmpty());
     EXPECT_TRUE (registry.refreshEntries());
-    EXPECT_TRUE (registry.sceneEntries.back().label.isEmpty());
+    EXPECT_TRUE (registry.getEntries().back().label.isEmpty());
 }
 
 TEST_F (OptionGUITest, ALabelSetElsewhereWaitsWhileTheUserIsInTheField)
@@ -557,7 +557,7 @@ TEST_F (OptionGUITest, AColourPickedInTheSelectorReachesTheProcessorAndTheSceneI
     EXPECT_TRUE (p.guiNeedsRefresh.load());
     EXPECT_TRUE (registry.refreshEntries());
     EXPECT_EQ (RecordedSceneWindow::live->repaints, repaintsBefore + 1);
-    EXPECT_EQ (registry.sceneEntries.back().widgetColour, picked);
+    EXPECT_EQ (registry.getEntries().back().widgetColour, picked);
 
     // The instance's other editor shows the pick, and neither panel pushes anything back.
     otherEditorsPanel.timerCallback();
