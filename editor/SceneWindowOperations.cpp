@@ -1,8 +1,31 @@
 #include "../engine/SceneRegistry.h"
 
-// The scene window (TransparentWindow with TransparentPadGUI content) provides its operations
-// here. Until it exists there is nothing to create, and the registry makes no window.
+#include "SceneDesktop.h"
+#include "TransparentPadGUI.h"
+#include "TransparentWindow.h"
+
+#include <memory>
+
+// The scene window the registry makes, moves, shows, repaints and deletes, all on the message
+// thread. The window owns its content; the content keeps the window's size.
 SceneWindowOperations defaultSceneWindowOperations()
 {
-    return {};
+    SceneWindowOperations operations;
+    operations.create = [] (TransparentPadGUI*& content) -> TransparentWindow*
+    {
+        content = nullptr;
+        if (! SceneDesktop::isAvailable())
+            return nullptr;
+
+        auto window = std::make_unique<TransparentWindow>();
+        auto pad = std::make_unique<TransparentPadGUI>();
+        content = pad.get();
+        window->setContentOwned (pad.release(), false);
+        return window.release();
+    };
+    operations.destroy = [] (TransparentWindow& window) { delete &window; };
+    operations.setBounds = [] (TransparentWindow& window, juce::Rectangle<int> bounds) { window.setBounds (bounds); };
+    operations.setVisible = [] (TransparentWindow& window, bool shouldBeVisible) { window.setVisible (shouldBeVisible); };
+    operations.repaint = [] (TransparentWindow& window) { window.repaint(); };
+    return operations;
 }

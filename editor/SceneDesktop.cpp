@@ -1,0 +1,51 @@
+// The X11 declarations are needed here to ask the X server about compositing; they stay in this
+// file so that their macros reach no other code.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "SceneDesktop.h"
+
+bool SceneDesktop::isAvailable()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    auto* windowSystem = juce::XWindowSystem::getInstance();
+    return windowSystem != nullptr && windowSystem->isX11Available() && windowSystem->getDisplay() != nullptr;
+   #else
+    return true;
+   #endif
+}
+
+bool SceneDesktop::canBlendWindows()
+{
+    if (juce::Desktop::canUseSemiTransparentWindows())
+        return true;
+
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework answers false on Linux unless it was built with XRender, so the X server is
+    // asked directly: a compositing manager owns the _NET_WM_CM_Sn selection of the screen, and
+    // a window with an alpha channel needs a 32-bit TrueColor visual.
+    if (! isAvailable())
+        return false;
+
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+
+    const auto screen = x11->xDefaultScreen (display);
+    const auto selection = juce::XWindowSystemUtilities::Atoms::getCreating (
+        display, ("_NET_WM_CM_S" + juce::String (screen)).toRawUTF8());
+    if (x11->xGetSelectionOwner (display, selection) == 0)
+        return false;
+
+    XVisualInfo wanted {};
+    wanted.screen = screen;
+    wanted.depth = 32;
+    wanted.c_class = TrueColor;
+    int count = 0;
+    if (auto* found = x11->xGetVisualInfo (display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count))
+        x11->xFree (found);
+    return count > 0;
+   #else
+    return false;
+   #endif
+}
