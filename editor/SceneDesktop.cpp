@@ -49,3 +49,34 @@ bool SceneDesktop::canBlendWindows()
     return false;
    #endif
 }
+
+void SceneDesktop::requestPlacement (juce::Component& window, juce::Rectangle<int> bounds)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    auto* peer = window.getPeer();
+    if (peer == nullptr || ! isAvailable())
+        return;
+
+    const auto physical = juce::Desktop::getInstance().getDisplays().logicalToPhysical (bounds);
+    juce::XWindowSystem::getInstance()->setBounds ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), physical, false);
+   #else
+    juce::ignoreUnused (window, bounds);
+   #endif
+}
+
+std::optional<juce::Rectangle<int>> SceneDesktop::contentBounds (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return std::nullopt;
+
+   #if JUCE_LINUX || JUCE_BSD
+    if (! isAvailable())
+        return std::nullopt;
+
+    const auto physical = juce::XWindowSystem::getInstance()->getWindowBounds ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), 0);
+    return juce::Desktop::getInstance().getDisplays().physicalToLogical (physical);
+   #else
+    return peer->getBounds();
+   #endif
+}

@@ -24,8 +24,16 @@ SceneWindowOperations defaultSceneWindowOperations()
         return window.release();
     };
     operations.destroy = [] (TransparentWindow& window) { delete &window; };
-    operations.setBounds = [] (TransparentWindow& window, juce::Rectangle<int> bounds) { window.setBounds (bounds); };
-    operations.setVisible = [] (TransparentWindow& window, bool shouldBeVisible) { window.setVisible (shouldBeVisible); };
+    operations.setBounds = [] (TransparentWindow& window, juce::Rectangle<int> bounds) { window.placeAt (bounds); };
+    operations.setVisible = [] (TransparentWindow& window, bool shouldBeVisible)
+    {
+        // A window manager places a window it maps again as its own policy says; the stored
+        // place is asked for again once it is managed.
+        if (shouldBeVisible && ! window.isVisible())
+            window.showAtStoredBounds();
+        else
+            window.setVisible (shouldBeVisible);
+    };
     operations.repaint = [] (TransparentWindow& window) { window.repaint(); };
     return operations;
 }

@@ -22,13 +22,7 @@ TransparentWindow::TransparentWindow (bool seeThrough)
     setUsingNativeTitleBar (true);
     setAlwaysOnTop (true);
 
-    auto& scene = SceneRegistry::instance();
-    juce::Array<juce::Rectangle<int>> displays;
-    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
-        displays.add (display.userArea);
-    setBounds (SceneRegistry::constrainToDisplays (scene.transparentWindowX.load(), scene.transparentWindowY.load(),
-                                                   scene.transparentWindowWidth.load(),
-                                                   scene.transparentWindowHeight.load(), displays));
+    setBounds (storedBounds());
 
     addToDesktop();
     setVisible (false);
@@ -36,15 +30,61 @@ TransparentWindow::TransparentWindow (bool seeThrough)
 
 TransparentWindow::~TransparentWindow() = default;
 
+juce::Rectangle<int> TransparentWindow::storedBounds()
+{
+    auto& scene = SceneRegistry::instance();
+    juce::Array<juce::Rectangle<int>> displays;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        displays.add (display.userArea);
+    return SceneRegistry::constrainToDisplays (scene.transparentWindowX.load(), scene.transparentWindowY.load(),
+                                               scene.transparentWindowWidth.load(),
+                                               scene.transparentWindowHeight.load(), displays);
+}
+
+void TransparentWindow::showAtStoredBounds()
+{
+    // What the window system reports while it maps the window again is where the window was
+    // left when hidden, not a move of the user's; the stored place is asked for once it shows.
+    const auto bounds = storedBounds();
+    {
+        const juce::ScopedValueSetter<bool> inside (placing, true);
+        setVisible (true);
+    }
+    placeAt (bounds);
+}
+
+void TransparentWindow::placeAt (juce::Rectangle<int> bounds)
+{
+    {
+        const juce::ScopedValueSetter<bool> inside (placing, true);
+        setBounds (bounds);
+        SceneDesktop::requestPlacement (*this, bounds);
+    }
+    storeGeometry (bounds);
+
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework asks the X server for the content's position, allowing for the frame when it
+    // knows it. A window the manager has not framed yet (a new one, or one shown again) may land
+    // one frame off, or be placed as the manager's policy says; until the content is where it
+    // was put, the reports of the window system are not the user's moves (checkPlacement).
+    target = bounds;
+    lastSeen.reset();
+    corrections = 0;
+    checksLeft = placementChecks;
+    ticksAtTarget = 0;
+    placementCheck.startTimer (placementCheckMs);
+   #endif
+}
+
 void TransparentWindow::resized()
 {
-    storeGeometry();
+    onBoundsChanged();
     juce::DocumentWindow::resized();
 }
 
 void TransparentWindow::moved()
 {
-    storeGeometry();
+    onBoundsChanged();
     juce::DocumentWindow::moved();
 }
 
@@ -54,7 +94,74 @@ void TransparentWindow::closeButtonPressed()
     SceneRegistry::instance().transparentWindowIsVisible = isVisible();
 }
 
-void TransparentWindow::storeGeometry()
+void TransparentWindow::onBoundsChanged()
+{
+    if (placing)
+        return;   // placeAt stores what it placed
+
+   #if JUCE_LINUX || JUCE_BSD
+    // A hidden window is not managed: what the server reports for it is no move of the user's.
+    // Nor is what happens while a placement settles.
+    if (! isShowing() || target.has_value())
+        return;
+   #endif
+
+    storeGeometry (getBounds());
+}
+
+void TransparentWindow::checkPlacement()
+{
+    const auto finish = [this] (std::optional<juce::Rectangle<int>> store)
+    {
+        target.reset();
+        placementCheck.stopTimer();
+        if (store.has_value())
+            storeGeometry (*store);
+    };
+
+    if (! target.has_value() || ! isShowing())
+        return finish (std::nullopt);   // a hidden window is placed again when it is shown
+
+    const auto actual = SceneDesktop::contentBounds (*this).value_or (getBounds());
+    const auto framed = knownFrame().has_value();
+
+    // Settled: the content where it was put, in its frame, twice running.
+    ticksAtTarget = actual == *target && framed ? ticksAtTarget + 1 : 0;
+    if (ticksAtTarget >= 2)
+        return finish (std::nullopt);
+
+    // Framed off the place (a window asked for while the manager did not manage it yet lands
+    // one frame off, or where the manager's policy puts it) and still: ask again, now that the
+    // window is managed and its frame known.
+    const auto still = lastSeen == actual;
+    lastSeen = actual;
+    if (actual != *target && framed && still && corrections < maxCorrections)
+    {
+        ++corrections;
+        lastSeen.reset();
+        const juce::ScopedValueSetter<bool> inside (placing, true);
+        SceneDesktop::requestPlacement (*this, *target);
+        return;
+    }
+
+    // The manager keeps it elsewhere, or draws no frame: where it is, is where it stays.
+    if (--checksLeft <= 0)
+        finish (actual);
+}
+
+std::optional<juce::BorderSize<int>> TransparentWindow::knownFrame() const
+{
+   #if JUCE_LINUX || JUCE_BSD
+    if (isUsingNativeTitleBar() && isShowing())
+        if (auto* peer = getPeer())
+            if (const auto frame = peer->getFrameSizeIfPresent())
+                if (! frame->isEmpty())
+                    return *frame;
+   #endif
+    return std::nullopt;
+}
+
+void TransparentWindow::storeGeometry (juce::Rectangle<int> bounds)
 {
     // While it is being made or deleted, the window is not the registered one: its size
     // changes then are not the user's.
@@ -62,7 +169,6 @@ void TransparentWindow::storeGeometry()
     if (scene.getSceneWindow() != this)
         return;
 
-    const auto bounds = getBounds();
     scene.transparentWindowX = bounds.getX();
     scene.transparentWindowY = bounds.getY();
     scene.transparentWindowWidth = bounds.getWidth();

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 /** The "Orvel Scene": the one desktop window all instances of the process share, with the scene
     map as its content. It has a native title bar, stays on top of other windows, and can be
     resized by its frame (no corner handle).
@@ -22,6 +24,15 @@ public:
     explicit TransparentWindow (bool seeThrough);
     ~TransparentWindow() override;
 
+    /** Puts the window's content at the bounds (screen position and size) and stores them. */
+    void placeAt (juce::Rectangle<int> bounds);
+
+    /** Shows the hidden window at the stored geometry (constrained to the displays). */
+    void showAtStoredBounds();
+
+    /** The stored geometry, constrained to the displays. */
+    static juce::Rectangle<int> storedBounds();
+
     void resized() override;
     void moved() override;
     void closeButtonPressed() override;
@@ -36,8 +47,31 @@ public:
     static constexpr juce::uint32 opaqueBackground = 0xffeef2f7;
 
 private:
-    /** Copies the bounds into the stored geometry when this is the registered scene window. */
-    void storeGeometry();
+    /** Copies bounds into the stored geometry when this is the registered scene window. */
+    void storeGeometry (juce::Rectangle<int> bounds);
+
+    /** The frame around the content, when the window system has told it. */
+    std::optional<juce::BorderSize<int>> knownFrame() const;
+    void onBoundsChanged();
+    /** Follows a placement until the window system has the content where it was put. */
+    void checkPlacement();
+
+    struct PlacementCheck : juce::Timer
+    {
+        explicit PlacementCheck (TransparentWindow& w) : window (w) {}
+        void timerCallback() override { window.checkPlacement(); }
+        TransparentWindow& window;
+    };
+
+    static constexpr int placementCheckMs = 40;
+    static constexpr int placementChecks = 100;   // four seconds at most
+
+    bool placing = false;                          // inside placeAt
+    std::optional<juce::Rectangle<int>> target;    // where placeAt put the content, until it is there
+    std::optional<juce::Rectangle<int>> lastSeen;  // where the content was at the last check
+    int corrections = 0, checksLeft = 0, ticksAtTarget = 0;
+    static constexpr int maxCorrections = 3;
+    PlacementCheck placementCheck { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransparentWindow)
 };

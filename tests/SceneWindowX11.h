@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace SceneTests
+{
+/** Asks the X server to move and resize a desktop window, as a window manager or the user's
+    drag would: the framework learns of it only from the server's notification. False without
+    a native window. */
+bool moveAtTheServer (juce::Component& window, juce::Rectangle<int> bounds);
+
+/** The whole X screen as the server shows it (xwd, converted with ImageMagick), also written to
+    `keep` when that is given. An invalid image if the capture failed. */
+juce::Image captureScreen (const juce::File& keep = {});
+} // namespace SceneTests
