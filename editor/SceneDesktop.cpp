@@ -8,8 +8,13 @@
 bool SceneDesktop::isAvailable()
 {
    #if JUCE_LINUX || JUCE_BSD
+    // The framework names the window-manager protocols of every window it makes with the atom
+    // it looked up when it opened the display. On an X server where nobody had named that atom
+    // yet (no window manager has run), it is none, and making a window ends the process with
+    // an X error: no scene window is made there, rather than taking the host down.
     auto* windowSystem = juce::XWindowSystem::getInstance();
-    return windowSystem != nullptr && windowSystem->isX11Available() && windowSystem->getDisplay() != nullptr;
+    return windowSystem != nullptr && windowSystem->isX11Available() && windowSystem->getDisplay() != nullptr
+        && windowSystem->getAtoms().protocols != 0;
    #else
     return true;
    #endif

@@ -7,8 +7,8 @@
 /** What the desktop offers the scene window. Message thread. */
 namespace SceneDesktop
 {
-    /** True when the process can make desktop windows at all (a renderer or a test run without
-        a display cannot). */
+    /** True when the process can make desktop windows safely: not in a renderer or a test run
+        without a display, nor on an X server that has never had a window manager. */
     bool isAvailable();
 
     /** True when windows with an alpha channel are blended with what lies beneath them: a
