@@ -12,21 +12,23 @@ namespace
 /** A coordinate for drawing: values the processor stores unclamped may lie far outside the map;
     they are kept where int arithmetic and the renderer stay exact. */
 float drawable (float v) { return juce::jlimit (-1.0e6f, 1.0e6f, v); }
-} // namespace
+}   // namespace
 
-PadMulti::PadMulti() : registry (SceneRegistry::instance())
+PadMulti::PadMulti()
+    : registry (SceneRegistry::instance())
 {
     registry.addEntriesListener (*this);
 }
 
 PadMulti::~PadMulti()
 {
-    registry.withEntries ([this] (std::vector<SceneEntry>&)
-    {
-        registry.removeEntriesListener (*this);
-        endDrag();
-        return 0;
-    });
+    registry.withEntries (
+        [this] (std::vector<SceneEntry>&)
+        {
+            registry.removeEntriesListener (*this);
+            endDrag();
+            return 0;
+        });
 }
 
 //==================================================================================================
@@ -54,12 +56,13 @@ int PadMulti::entryNear (const std::vector<SceneEntry>& entries, float mx, float
 void PadMulti::mouseMove (const juce::MouseEvent& e)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    const auto changed = registry.withEntries ([&] (std::vector<SceneEntry>& entries)
-    {
-        const auto old = hoveredIndex;
-        hoveredIndex = entryNear (entries, e.position.x, e.position.y, w, h);
-        return hoveredIndex != old;
-    });
+    const auto changed = registry.withEntries (
+        [&] (std::vector<SceneEntry>& entries)
+        {
+            const auto old = hoveredIndex;
+            hoveredIndex = entryNear (entries, e.position.x, e.position.y, w, h);
+            return hoveredIndex != old;
+        });
 
     if (changed)
         repaint();
@@ -73,23 +76,24 @@ void PadMulti::mouseExit (const juce::MouseEvent&)
 
 void PadMulti::mouseDown (const juce::MouseEvent&)
 {
-    registry.withEntries ([this] (std::vector<SceneEntry>& entries)
-    {
-        endDrag();   // a release that never arrived
-        if (hoveredIndex < 0 || hoveredIndex >= (int) entries.size())
-            return 0;
+    registry.withEntries (
+        [this] (std::vector<SceneEntry>& entries)
+        {
+            endDrag();   // a release that never arrived
+            if (hoveredIndex < 0 || hoveredIndex >= (int) entries.size())
+                return 0;
 
-        auto* owner = entries[(size_t) hoveredIndex].owner;
-        if (owner == nullptr)
-            return 0;
+            auto* owner = entries[(size_t) hoveredIndex].owner;
+            if (owner == nullptr)
+                return 0;
 
-        drag.owner = owner;
-        drag.azimuth = std::make_unique<ParameterGesture> (*owner, CorvaneAudioProcessor::azimuthIndex);
-        drag.elevation = std::make_unique<ParameterGesture> (*owner, CorvaneAudioProcessor::elevationIndex);
-        drag.azimuth->begin();
-        drag.elevation->begin();
-        return 0;
-    });
+            drag.owner = owner;
+            drag.azimuth = std::make_unique<ParameterGesture> (*owner, CorvaneAudioProcessor::azimuthIndex);
+            drag.elevation = std::make_unique<ParameterGesture> (*owner, CorvaneAudioProcessor::elevationIndex);
+            drag.azimuth->begin();
+            drag.elevation->begin();
+            return 0;
+        });
 }
 
 void PadMulti::mouseDrag (const juce::MouseEvent& e)
@@ -98,33 +102,35 @@ void PadMulti::mouseDrag (const juce::MouseEvent& e)
     // bottom. The map is repainted by the next refresh, which the parameter change asks for.
     const auto position = PadGeometry::gridDragPosition (e.x, e.y, (float) getWidth(), (float) getHeight());
 
-    registry.withEntries ([&] (std::vector<SceneEntry>& entries)
-    {
-        if (drag.owner == nullptr)
-            return 0;
-
-        for (auto& entry : entries)
+    registry.withEntries (
+        [&] (std::vector<SceneEntry>& entries)
         {
-            if (entry.owner != drag.owner)
-                continue;
+            if (drag.owner == nullptr)
+                return 0;
 
-            entry.padX = position.x;
-            entry.padY = position.y;
-            drag.azimuth->set (position.x);
-            drag.elevation->set (1.0f - position.y);
-            break;
-        }
-        return 0;
-    });
+            for (auto& entry : entries)
+            {
+                if (entry.owner != drag.owner)
+                    continue;
+
+                entry.padX = position.x;
+                entry.padY = position.y;
+                drag.azimuth->set (position.x);
+                drag.elevation->set (1.0f - position.y);
+                break;
+            }
+            return 0;
+        });
 }
 
 void PadMulti::mouseUp (const juce::MouseEvent&)
 {
-    registry.withEntries ([this] (std::vector<SceneEntry>&)
-    {
-        endDrag();
-        return 0;
-    });
+    registry.withEntries (
+        [this] (std::vector<SceneEntry>&)
+        {
+            endDrag();
+            return 0;
+        });
 }
 
 void PadMulti::mouseDoubleClick (const juce::MouseEvent&)
@@ -149,25 +155,26 @@ void PadMulti::paint (juce::Graphics& g)
     // What to draw is copied with the list locked; the drawing itself runs without the lock.
     int hovered = -1;
     std::vector<Marker> markers;
-    registry.withEntries ([&] (std::vector<SceneEntry>& entries)
-    {
-        hovered = hoveredIndex;
-        markers.reserve (entries.size());
-        for (const auto& entry : entries)
+    registry.withEntries (
+        [&] (std::vector<SceneEntry>& entries)
         {
-            Marker marker;
-            marker.entry = entry;
-            marker.entry.owner = nullptr;
-            if (entry.owner != nullptr)
+            hovered = hoveredIndex;
+            markers.reserve (entries.size());
+            for (const auto& entry : entries)
             {
-                marker.sources = juce::jlimit (0, (int) marker.angles.size(), entry.owner->numSources.load());
-                for (int j = 0; j < marker.sources; ++j)
-                    marker.angles[(size_t) j] = entry.owner->sourceAngles[(size_t) j].load();
+                Marker marker;
+                marker.entry = entry;
+                marker.entry.owner = nullptr;
+                if (entry.owner != nullptr)
+                {
+                    marker.sources = juce::jlimit (0, (int) marker.angles.size(), entry.owner->numSources.load());
+                    for (int j = 0; j < marker.sources; ++j)
+                        marker.angles[(size_t) j] = entry.owner->sourceAngles[(size_t) j].load();
+                }
+                markers.push_back (std::move (marker));
             }
-            markers.push_back (std::move (marker));
-        }
-        return 0;
-    });
+            return 0;
+        });
 
     const auto allLabels = registry.transparentWindowShowAllWidgetLabels.load();
     for (size_t i = 0; i < markers.size(); ++i)
@@ -213,16 +220,18 @@ int PadMulti::getHoveredIndex() const
 
 const CorvaneAudioProcessor* PadMulti::getDraggedOwner() const
 {
-    return registry.withEntries ([this] (std::vector<SceneEntry>&) -> const CorvaneAudioProcessor* { return drag.owner; });
+    return registry.withEntries ([this] (std::vector<SceneEntry>&) -> const CorvaneAudioProcessor*
+                                 { return drag.owner; });
 }
 
 void PadMulti::setHovered (int index)
 {
-    registry.withEntries ([this, index] (std::vector<SceneEntry>&)
-    {
-        hoveredIndex = index;
-        return 0;
-    });
+    registry.withEntries (
+        [this, index] (std::vector<SceneEntry>&)
+        {
+            hoveredIndex = index;
+            return 0;
+        });
 }
 
 void PadMulti::endDrag()

@@ -24,8 +24,7 @@ class CorvaneAudioProcessor;
     with the list locked, and it follows removals: the hover of a removed instance is cleared,
     the hover of a later one moves up with it, and a drag of a removed instance ends (its
     gestures are closed while it is still whole). Message thread, except the removal notice. */
-class PadMulti : public juce::Component,
-                 private SceneEntriesListener
+class PadMulti : public juce::Component, private SceneEntriesListener
 {
 public:
     PadMulti();

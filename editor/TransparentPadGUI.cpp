@@ -20,10 +20,7 @@ void TransparentPadGUI::paint (juce::Graphics& g)
     g.drawLine (0.0f, h, w, h, 1.0f);
 }
 
-void TransparentPadGUI::resized()
-{
-    padMulti.setBounds (getLocalBounds());
-}
+void TransparentPadGUI::resized() { padMulti.setBounds (getLocalBounds()); }
 
 void TransparentPadGUI::timerCallback()
 {

@@ -7,8 +7,7 @@
 /** The scene window's content: the map of all instances, refreshed from the registry every
     40 ms for as long as it lives, shown or hidden. It has no background of its own (the
     window's shows through); it marks its right and bottom edges. */
-class TransparentPadGUI : public juce::Component,
-                          public juce::Timer
+class TransparentPadGUI : public juce::Component, public juce::Timer
 {
 public:
     TransparentPadGUI();

@@ -3,12 +3,15 @@
 #include "SceneDesktop.h"
 #include "../engine/SceneRegistry.h"
 
-TransparentWindow::TransparentWindow() : TransparentWindow (desktopCanShowSeeThroughWindows()) {}
+TransparentWindow::TransparentWindow()
+    : TransparentWindow (desktopCanShowSeeThroughWindows())
+{
+}
 
 TransparentWindow::TransparentWindow (bool seeThrough)
     : juce::DocumentWindow ("Orvel Scene", backgroundFor (seeThrough),
-                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::maximiseButton
-                                | juce::DocumentWindow::closeButton,
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::maximiseButton |
+                                juce::DocumentWindow::closeButton,
                             false)
 {
     // The base class makes any colour opaque unless the framework itself knows of a
@@ -62,18 +65,19 @@ void TransparentWindow::placeAt (juce::Rectangle<int> bounds)
     }
     storeGeometry (bounds);
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // The framework asks the X server for the content's position, allowing for the frame when it
     // knows it. A window the manager has not framed yet (a new one, or one shown again) may land
     // one frame off, or be placed as the manager's policy says; until the content is where it
     // was put, the reports of the window system are not the user's moves (checkPlacement).
     target = bounds;
     lastSeen.reset();
+    ticksStill = 0;
     corrections = 0;
     checksLeft = placementChecks;
     ticksAtTarget = 0;
     placementCheck.startTimer (placementCheckMs);
-   #endif
+#endif
 }
 
 void TransparentWindow::resized()
@@ -99,12 +103,12 @@ void TransparentWindow::onBoundsChanged()
     if (placing)
         return;   // placeAt stores what it placed
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // A hidden window is not managed: what the server reports for it is no move of the user's.
     // Nor is what happens while a placement settles.
     if (! isShowing() || target.has_value())
         return;
-   #endif
+#endif
 
     storeGeometry (getBounds());
 }
@@ -123,41 +127,67 @@ void TransparentWindow::checkPlacement()
         return finish (std::nullopt);   // a hidden window is placed again when it is shown
 
     const auto actual = SceneDesktop::contentBounds (*this).value_or (getBounds());
-    const auto framed = knownFrame().has_value();
+    const auto frame = knownFrame();
 
-    // Settled: the content where it was put, in its frame, twice running.
-    ticksAtTarget = actual == *target && framed ? ticksAtTarget + 1 : 0;
-    if (ticksAtTarget >= 2)
-        return finish (std::nullopt);
-
-    // Framed off the place (a window asked for while the manager did not manage it yet lands
-    // one frame off, or where the manager's policy puts it) and still: ask again, now that the
-    // window is managed and its frame known.
-    const auto still = lastSeen == actual;
-    lastSeen = actual;
-    if (actual != *target && framed && still && corrections < maxCorrections)
+    // Settled: the content where it was put, in its frame, three checks running.
+    ticksAtTarget = actual == *target && frame.has_value() ? ticksAtTarget + 1 : 0;
+    if (ticksAtTarget >= 3)
     {
-        ++corrections;
-        lastSeen.reset();
-        const juce::ScopedValueSetter<bool> inside (placing, true);
-        SceneDesktop::requestPlacement (*this, *target);
-        return;
+        // The manager does not always report a move the program asked for; the window's own
+        // idea of where it is is brought up to date (the same place, asked for once more).
+        if (getBounds() != actual)
+        {
+            const juce::ScopedValueSetter<bool> inside (placing, true);
+            setBounds (actual);
+        }
+        return finish (std::nullopt);
     }
 
-    // The manager keeps it elsewhere, or draws no frame: where it is, is where it stays.
+    // A window asked for while the manager did not manage it yet lands one frame off (below
+    // and right of the place, or above and left when the manager kept a stale offset): once it
+    // is framed and still, it is asked for again. Any other place is the user's or the
+    // manager's choice, and is where the window stays.
+    const auto still = lastSeen == actual;
+    lastSeen = actual;
+    if (frame.has_value() && still && actual != *target)
+    {
+        const auto offset = actual.getPosition() - target->getPosition();
+        const juce::Point<int> frameOffset { frame->getLeft(), frame->getTop() };
+        const auto frameOff = actual.getWidth() == target->getWidth() && actual.getHeight() == target->getHeight() &&
+                              (offset == frameOffset || offset == -frameOffset);
+
+        if (frameOff && corrections < maxCorrections)
+        {
+            ++corrections;
+            ticksStill = 0;
+            lastSeen.reset();
+            const juce::ScopedValueSetter<bool> inside (placing, true);
+            SceneDesktop::requestPlacement (*this, *target);
+            return;
+        }
+
+        // Elsewhere and staying there for a while: that is where it is.
+        if (++ticksStill >= ticksToAcceptElsewhere)
+            return finish (actual);
+    }
+    else
+    {
+        ticksStill = 0;
+    }
+
     if (--checksLeft <= 0)
         finish (actual);
 }
 
 std::optional<juce::BorderSize<int>> TransparentWindow::knownFrame() const
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     if (isUsingNativeTitleBar() && isShowing())
         if (auto* peer = getPeer())
             if (const auto frame = peer->getFrameSizeIfPresent())
                 if (! frame->isEmpty())
                     return *frame;
-   #endif
+#endif
     return std::nullopt;
 }
 
@@ -180,7 +210,4 @@ juce::Colour TransparentWindow::backgroundFor (bool seeThrough)
     return juce::Colour (seeThrough ? seeThroughBackground : opaqueBackground);
 }
 
-bool TransparentWindow::desktopCanShowSeeThroughWindows()
-{
-    return SceneDesktop::canBlendWindows();
-}
+bool TransparentWindow::desktopCanShowSeeThroughWindows() { return SceneDesktop::canBlendWindows(); }

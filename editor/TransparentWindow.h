@@ -27,6 +27,9 @@ public:
     /** Puts the window's content at the bounds (screen position and size) and stores them. */
     void placeAt (juce::Rectangle<int> bounds);
 
+    /** False while a placement is still being followed (see placeAt). */
+    bool isPlacementSettled() const noexcept { return ! target.has_value(); }
+
     /** Shows the hidden window at the stored geometry (constrained to the displays). */
     void showAtStoredBounds();
 
@@ -58,7 +61,10 @@ private:
 
     struct PlacementCheck : juce::Timer
     {
-        explicit PlacementCheck (TransparentWindow& w) : window (w) {}
+        explicit PlacementCheck (TransparentWindow& w)
+            : window (w)
+        {
+        }
         void timerCallback() override { window.checkPlacement(); }
         TransparentWindow& window;
     };
@@ -66,11 +72,12 @@ private:
     static constexpr int placementCheckMs = 40;
     static constexpr int placementChecks = 100;   // four seconds at most
 
-    bool placing = false;                          // inside placeAt
-    std::optional<juce::Rectangle<int>> target;    // where placeAt put the content, until it is there
-    std::optional<juce::Rectangle<int>> lastSeen;  // where the content was at the last check
-    int corrections = 0, checksLeft = 0, ticksAtTarget = 0;
-    static constexpr int maxCorrections = 3;
+    bool placing = false;                           // inside placeAt
+    std::optional<juce::Rectangle<int>> target;     // where placeAt put the content, until it is there
+    std::optional<juce::Rectangle<int>> lastSeen;   // where the content was at the last check
+    int corrections = 0, checksLeft = 0, ticksAtTarget = 0, ticksStill = 0;
+    static constexpr int ticksToAcceptElsewhere = 8;
+    static constexpr int maxCorrections = 10;
     PlacementCheck placementCheck { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransparentWindow)

@@ -13,11 +13,12 @@ wm=$!
 trap 'kill "$wm" 2> /dev/null; wait "$wm" 2> /dev/null' EXIT
 
 # The manager is ready once it has claimed the screen's window-manager selection.
-for _ in $(seq 1 50); do
+for _ in $(seq 1 200); do
     if xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id"; then
         break
     fi
     sleep 0.1
 done
+sleep 0.2   # and has named its atoms
 
 "$@"

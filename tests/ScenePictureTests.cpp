@@ -8,10 +8,10 @@ using namespace SceneTests;
 // Rendered headless; written to $ORVEL_SCENE_PICTURE when that is set (scripts/scene-picture.sh).
 TEST_F (SceneTest, ThePictureShowsTheVisibleInstancesInTheirColours)
 {
-    const Placement vocals { 0.5f, 0.62f, 0.4f, 0.6f, 0xff0b72f2, "Lead vocal", true, 1 };       // stereo
-    const Placement drums { 0.28f, 0.45f, 0.15f, 0.8f, 0xff2fb344, "Drum room", true, 4 };      // 5.1, near: red dots
+    const Placement vocals { 0.5f, 0.62f, 0.4f, 0.6f, 0xff0b72f2, "Lead vocal", true, 1 };   // stereo
+    const Placement drums { 0.28f, 0.45f, 0.15f, 0.8f, 0xff2fb344, "Drum room", true, 4 };   // 5.1, near: red dots
     const Placement hidden { 0.78f, 0.5f, 0.5f, 0.5f, 0xffe08000, "Strings (hidden)", false, 8 };
-    const Placement pad { 0.8f, 0.3f, 0.7f, 1.0f, 0xffb04fd6, "Synth pad", true, 12 };           // 8.0
+    const Placement pad { 0.8f, 0.3f, 0.7f, 1.0f, 0xffb04fd6, "Synth pad", true, 12 };   // 8.0
     auto instances = makeInstances ({ vocals, drums, hidden, pad });
 
     TransparentPadGUI content;
@@ -21,7 +21,8 @@ TEST_F (SceneTest, ThePictureShowsTheVisibleInstancesInTheirColours)
     juce::Image picture (juce::Image::ARGB, content.getWidth(), content.getHeight(), true);
     {
         juce::Graphics g (picture);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3a3f47), 0.0f, 0.0f, juce::Colour (0xff1f2226), 0.0f, 320.0f, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3a3f47), 0.0f, 0.0f, juce::Colour (0xff1f2226), 0.0f,
+                                                 320.0f, false));
         g.fillAll();
         g.setColour (juce::Colour (0xff2a2e34));   // a host's track lanes beneath the scene
         for (int y = 24; y < 320; y += 56)
@@ -31,14 +32,13 @@ TEST_F (SceneTest, ThePictureShowsTheVisibleInstancesInTheirColours)
     }
 
     const auto pixel = [&] (const Placement& p, int dx, int dy)
-    {
-        return picture.getPixelAt ((int) (p.azimuth * 535.0f) + dx, (int) ((1.0f - p.elevation) * 320.0f) + dy);
-    };
+    { return picture.getPixelAt ((int) (p.azimuth * 535.0f) + dx, (int) ((1.0f - p.elevation) * 320.0f) + dy); };
     EXPECT_TRUE (near (pixel (vocals, 0, -11), juce::Colour (vocals.colour), 30)) << pixel (vocals, 0, -11).toString();
     EXPECT_TRUE (near (pixel (drums, 0, -11), juce::Colour (drums.colour), 30)) << pixel (drums, 0, -11).toString();
     EXPECT_TRUE (near (pixel (drums, 0, 0), juce::Colour (0xffd50d1b), 30)) << pixel (drums, 0, 0).toString();
     EXPECT_TRUE (near (pixel (pad, 0, -11), juce::Colour (pad.colour), 30)) << pixel (pad, 0, -11).toString();
-    EXPECT_FALSE (near (pixel (hidden, 0, -11), juce::Colour (hidden.colour), 120)) << pixel (hidden, 0, -11).toString();
+    EXPECT_FALSE (near (pixel (hidden, 0, -11), juce::Colour (hidden.colour), 120))
+        << pixel (hidden, 0, -11).toString();
 
     const auto target = juce::SystemStats::getEnvironmentVariable ("ORVEL_SCENE_PICTURE", {});
     if (target.isNotEmpty())

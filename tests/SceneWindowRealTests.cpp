@@ -14,6 +14,7 @@ protected:
     {
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "needs a display with a window manager";
+        tolerateXErrors();
         SceneTest::SetUp();
         desktopComponentsBefore = juce::Desktop::getInstance().getNumComponents();
     }
@@ -66,6 +67,7 @@ protected:
         with the previous request may drop one, as it may a user's drag: it is asked again. */
     bool moveAndWait (TransparentWindow& w, juce::Rectangle<int> asked)
     {
+        settle (300);   // the manager is done with what came before
         for (int attempt = 0; attempt < 3; ++attempt)
             if (moveAtTheServer (w, asked) && dispatchUntil ([&] { return movedAtTheServer (w, asked); }, 2000))
                 return true;
@@ -75,11 +77,14 @@ protected:
     /** True once the window's content is at `bounds`, and they are stored. */
     bool contentIsAt (TransparentWindow& w, juce::Rectangle<int> bounds) const
     {
-        return w.getBounds() == bounds && stored() == bounds;
+        return w.isPlacementSettled() && w.getBounds() == bounds && stored() == bounds;
     }
 
     /** Lets the window manager and the server answer. */
-    static void settle (int milliseconds = 300) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+    static void settle (int milliseconds = 300)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
 
     int desktopComponentsBefore = 0;
 };
@@ -96,7 +101,7 @@ TEST_F (SceneWindowReal, ComesWithTheFirstPreparedInstanceSurvivesInstancesLeavi
 
     // Preparing on another thread: the window is made on the message thread.
     onWorkerWhileTheMessageLoopRuns ([&] { b->prepareToPlay (48000.0, 512); });
-    ASSERT_TRUE (dispatchUntil ([this] { return registry.getSceneWindow() != nullptr; }));
+    ASSERT_TRUE (dispatchUntil ([this] { return registry.getSceneWindow() != nullptr; }, 5000));
 
     auto& w = window();
     EXPECT_EQ (w.getName(), "Orvel Scene");
@@ -106,8 +111,8 @@ TEST_F (SceneWindowReal, ComesWithTheFirstPreparedInstanceSurvivesInstancesLeavi
     EXPECT_TRUE (w.isUsingNativeTitleBar());
     EXPECT_TRUE (w.isResizable());
     ASSERT_NE (w.getPeer(), nullptr);
-    const auto buttons = juce::ComponentPeer::windowHasMinimiseButton | juce::ComponentPeer::windowHasMaximiseButton
-                       | juce::ComponentPeer::windowHasCloseButton;
+    const auto buttons = juce::ComponentPeer::windowHasMinimiseButton | juce::ComponentPeer::windowHasMaximiseButton |
+                         juce::ComponentPeer::windowHasCloseButton;
     EXPECT_EQ (w.getPeer()->getStyleFlags() & buttons, buttons);
     EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (100, 100, 535, 320));
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopComponentsBefore + 1);
@@ -115,7 +120,12 @@ TEST_F (SceneWindowReal, ComesWithTheFirstPreparedInstanceSurvivesInstancesLeavi
     registry.transparentWindowIsVisible = true;
     registry.showOrHideWindowAsSaved();
     ASSERT_TRUE (dispatchUntil ([&] { return w.isShowing(); }));
-    ASSERT_TRUE (dispatchUntil ([&] { return contentIsAt (w, { 100, 100, 535, 320 }); }, 5000)) << w.getBounds().toString();
+    ASSERT_TRUE (dispatchUntil (
+        [&] {
+            return contentIsAt (w, { 100, 100, 535, 320 });
+        },
+        5000))
+        << w.getBounds().toString();
     settle();
 
     // Hover and drag the third instance on the map.
@@ -166,11 +176,17 @@ TEST_F (SceneWindowReal, MovesAndResizesAreStoredSavedAndRestoredStateMovesShows
 {
     CorvaneAudioProcessor a, b;
     a.prepareToPlay (48000.0, 512);
+    ASSERT_NE (registry.getSceneWindow(), nullptr);
     auto& w = window();
     registry.transparentWindowIsVisible = true;
     registry.showOrHideWindowAsSaved();
     ASSERT_TRUE (dispatchUntil ([&] { return w.isShowing(); }));
-    ASSERT_TRUE (dispatchUntil ([&] { return contentIsAt (w, { 100, 100, 535, 320 }); }, 5000)) << w.getBounds().toString();
+    ASSERT_TRUE (dispatchUntil (
+        [&] {
+            return contentIsAt (w, { 100, 100, 535, 320 });
+        },
+        5000))
+        << w.getBounds().toString();
     settle();
 
     struct Move
@@ -185,23 +201,39 @@ TEST_F (SceneWindowReal, MovesAndResizesAreStoredSavedAndRestoredStateMovesShows
 
         // Any instance's state carries the geometry.
         const auto text = documentText (saved (b));
-        EXPECT_TRUE (text.contains ("<transparentWindowX>" + juce::String (w.getX()) + "</transparentWindowX>")) << text;
-        EXPECT_TRUE (text.contains ("<transparentWindowY>" + juce::String (w.getY()) + "</transparentWindowY>")) << text;
-        EXPECT_TRUE (text.contains ("<transparentWindowWidth>" + juce::String (move.to.getWidth()) + "</transparentWindowWidth>")) << text;
-        EXPECT_TRUE (text.contains ("<transparentWindowHeight>" + juce::String (move.to.getHeight()) + "</transparentWindowHeight>")) << text;
+        EXPECT_TRUE (text.contains ("<transparentWindowX>" + juce::String (w.getX()) + "</transparentWindowX>"))
+            << text;
+        EXPECT_TRUE (text.contains ("<transparentWindowY>" + juce::String (w.getY()) + "</transparentWindowY>"))
+            << text;
+        EXPECT_TRUE (text.contains ("<transparentWindowWidth>" + juce::String (move.to.getWidth()) +
+                                    "</transparentWindowWidth>"))
+            << text;
+        EXPECT_TRUE (text.contains ("<transparentWindowHeight>" + juce::String (move.to.getHeight()) +
+                                    "</transparentWindowHeight>"))
+            << text;
     }
 
     // A restored state moves the shown window; another moves and hides it, a third shows it again.
-    restore (b, wrapped ("<Root><transparentWindowX>260</transparentWindowX><transparentWindowY>140</transparentWindowY>"
-                         "<transparentWindowWidth>560</transparentWindowWidth><transparentWindowHeight>330</transparentWindowHeight>"
-                         "<transparentWindowIsVisible>1</transparentWindowIsVisible></Root>"));
-    EXPECT_TRUE (dispatchUntil ([&] { return contentIsAt (w, { 260, 140, 560, 330 }); }, 5000))
+    restore (
+        b,
+        wrapped (
+            "<Root><transparentWindowX>260</transparentWindowX><transparentWindowY>140</transparentWindowY>"
+            "<transparentWindowWidth>560</transparentWindowWidth><transparentWindowHeight>330</transparentWindowHeight>"
+            "<transparentWindowIsVisible>1</transparentWindowIsVisible></Root>"));
+    EXPECT_TRUE (dispatchUntil (
+        [&] {
+            return contentIsAt (w, { 260, 140, 560, 330 });
+        },
+        5000))
         << stored().toString() << " window " << w.getBounds().toString();
     EXPECT_TRUE (w.isShowing());
 
-    restore (b, wrapped ("<Root><transparentWindowX>150</transparentWindowX><transparentWindowY>120</transparentWindowY>"
-                         "<transparentWindowWidth>500</transparentWindowWidth><transparentWindowHeight>300</transparentWindowHeight>"
-                         "<transparentWindowIsVisible>0</transparentWindowIsVisible></Root>"));
+    restore (
+        b,
+        wrapped (
+            "<Root><transparentWindowX>150</transparentWindowX><transparentWindowY>120</transparentWindowY>"
+            "<transparentWindowWidth>500</transparentWindowWidth><transparentWindowHeight>300</transparentWindowHeight>"
+            "<transparentWindowIsVisible>0</transparentWindowIsVisible></Root>"));
     settle();
     EXPECT_EQ (w.getWidth(), 500);
     EXPECT_EQ (w.getHeight(), 300);
@@ -210,7 +242,11 @@ TEST_F (SceneWindowReal, MovesAndResizesAreStoredSavedAndRestoredStateMovesShows
 
     restore (a, wrapped ("<Root><transparentWindowIsVisible>1</transparentWindowIsVisible></Root>"));
     ASSERT_TRUE (dispatchUntil ([&] { return w.isShowing(); }));
-    EXPECT_TRUE (dispatchUntil ([&] { return contentIsAt (w, { 150, 120, 500, 300 }); }, 5000))
+    EXPECT_TRUE (dispatchUntil (
+        [&] {
+            return contentIsAt (w, { 150, 120, 500, 300 });
+        },
+        5000))
         << stored().toString() << " window " << w.getBounds().toString();
 
     // The title bar's close button hides the window and clears the flag.
@@ -231,15 +267,23 @@ TEST_F (SceneWindowReal, WithoutCompositingTheWindowIsOpaqueAndReadableNotBlack)
     place (hidden, { 0.55f, 0.6f, 0.5f, 0.0f, 0xffe08000, "Hidden", false });
 
     a.prepareToPlay (48000.0, 512);
+    ASSERT_NE (registry.getSceneWindow(), nullptr);
     auto& w = window();
     EXPECT_TRUE (w.isOpaque());
     EXPECT_EQ (w.getBackgroundColour(), juce::Colour (TransparentWindow::opaqueBackground));
     registry.transparentWindowIsVisible = true;
     registry.showOrHideWindowAsSaved();
     ASSERT_TRUE (dispatchUntil ([&] { return w.isShowing(); }));
+    ASSERT_TRUE (dispatchUntil (
+        [&] {
+            return contentIsAt (w, { 100, 100, 535, 320 });
+        },
+        5000))
+        << w.getBounds().toString();
     settle (600);
 
-    const auto folder = juce::File (juce::SystemStats::getEnvironmentVariable ("ORVEL_TEST_OUTPUT", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()));
+    const auto folder = juce::File (juce::SystemStats::getEnvironmentVariable (
+        "ORVEL_TEST_OUTPUT", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()));
     const auto screen = captureScreen (folder.getChildFile ("scene-window-xvfb.png"));
     ASSERT_TRUE (screen.isValid());
 
@@ -248,14 +292,17 @@ TEST_F (SceneWindowReal, WithoutCompositingTheWindowIsOpaqueAndReadableNotBlack)
     const auto origin = map.getScreenPosition();
     const auto at = [&] (float fx, float fy, int dx = 0, int dy = 0)
     {
-        return screen.getPixelAt (origin.x + (int) (fx * (float) map.getWidth()) + dx, origin.y + (int) (fy * (float) map.getHeight()) + dy);
+        return screen.getPixelAt (origin.x + (int) (fx * (float) map.getWidth()) + dx,
+                                  origin.y + (int) (fy * (float) map.getHeight()) + dy);
     };
 
-    EXPECT_TRUE (near (at (0.2f, 0.2f, 3, 3), juce::Colour (TransparentWindow::opaqueBackground))) << at (0.2f, 0.2f, 3, 3).toString();
+    EXPECT_TRUE (near (at (0.2f, 0.2f, 3, 3), juce::Colour (TransparentWindow::opaqueBackground)))
+        << at (0.2f, 0.2f, 3, 3).toString();
     EXPECT_TRUE (near (at (0.3f, 0.4f, -11, 0), juce::Colour (0xff20a040))) << at (0.3f, 0.4f, -11, 0).toString();
     EXPECT_TRUE (near (at (0.7f, 0.4f, -11, 0), juce::Colour (0xff8040c0))) << at (0.7f, 0.4f, -11, 0).toString();
     EXPECT_TRUE (near (at (0.7f, 0.4f), juce::Colour (0xffd50d1b))) << at (0.7f, 0.4f).toString();   // near: red dots
-    EXPECT_TRUE (near (at (0.55f, 0.4f, -11, 0), juce::Colour (TransparentWindow::opaqueBackground))) << at (0.55f, 0.4f, -11, 0).toString();
+    EXPECT_TRUE (near (at (0.55f, 0.4f, -11, 0), juce::Colour (TransparentWindow::opaqueBackground)))
+        << at (0.55f, 0.4f, -11, 0).toString();
 
     // The grid is there, paler than the edges: a meridian differs from the background.
     const auto meridian = at (0.25f, 0.2f, 0, 3);

@@ -76,14 +76,18 @@ inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce:
 }
 
 /** The pixels of an area that are not the background. */
-inline int countMarked (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background = juce::Colours::white)
+inline int countMarked (const juce::Image& image, juce::Rectangle<int> area,
+                        juce::Colour background = juce::Colours::white)
 {
-    return area.getIntersection (image.getBounds()).getWidth() * area.getIntersection (image.getBounds()).getHeight()
-         - countNear (image, area, background, 8);
+    return area.getIntersection (image.getBounds()).getWidth() * area.getIntersection (image.getBounds()).getHeight() -
+           countNear (image, area, background, 8);
 }
 
 /** The label box of a crosshair at (px, py). */
-inline juce::Rectangle<int> labelBox (float px, float py) { return { (int) (px - 81.0f), (int) (py + 17.0f), 162, 12 }; }
+inline juce::Rectangle<int> labelBox (float px, float py)
+{
+    return { (int) (px - 81.0f), (int) (py + 17.0f), 162, 12 };
+}
 
 /** Moves the mouse over the map, as the framework reports it. */
 inline void moveTo (juce::Component& map, juce::Point<float> p) { map.mouseMove (mouseAt (map, p, p, 0)); }
@@ -94,10 +98,19 @@ struct DetachedRecorder : juce::AudioProcessorListener
 {
     explicit DetachedRecorder (juce::AudioProcessor& p) { p.addListener (this); }
 
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { add ({ HostRecorder::Kind::value, index, value }); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        add ({ HostRecorder::Kind::value, index, value });
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { add ({ HostRecorder::Kind::begin, index, 0.0f }); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { add ({ HostRecorder::Kind::end, index, 0.0f }); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        add ({ HostRecorder::Kind::begin, index, 0.0f });
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        add ({ HostRecorder::Kind::end, index, 0.0f });
+    }
 
     std::vector<HostRecorder::Event> take()
     {
@@ -121,8 +134,10 @@ inline std::string sequence (const std::vector<HostRecorder::Event>& events)
 {
     std::string s;
     for (const auto& e : events)
-        s += (e.kind == HostRecorder::Kind::begin ? "begin " : e.kind == HostRecorder::Kind::end ? "end " : "value ")
-           + std::to_string (e.index) + "; ";
+        s += (e.kind == HostRecorder::Kind::begin ? "begin "
+              : e.kind == HostRecorder::Kind::end ? "end "
+                                                  : "value ") +
+             std::to_string (e.index) + "; ";
     return s;
 }
 
@@ -141,7 +156,12 @@ template <typename Function>
 void onWorkerWhileTheMessageLoopRuns (Function fn)
 {
     std::atomic<bool> finished { false };
-    std::thread worker ([&] { fn(); finished = true; });
+    std::thread worker (
+        [&]
+        {
+            fn();
+            finished = true;
+        });
     while (! finished)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     worker.join();
@@ -168,4 +188,4 @@ protected:
 
     SceneRegistry& registry = SceneRegistry::instance();
 };
-} // namespace SceneTests
+}   // namespace SceneTests

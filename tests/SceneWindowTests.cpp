@@ -21,7 +21,7 @@ juce::Colour leftArm (const juce::Image& image, juce::Point<float> c)
 }
 
 constexpr juce::uint32 green = 0xff20a040, purple = 0xff8040c0, orange = 0xffe08000, red = 0xffd50d1b;
-} // namespace
+}   // namespace
 
 class SceneMapTest : public SceneTest
 {
@@ -44,9 +44,9 @@ protected:
 
 // Positions away from the grid lines (x = k * 75, y = 40 + k * 80), so that pixels show only what
 // the instances draw.
-const Placement atLeft { 0.3f, 0.6f, 0.5f, 0.0f, green, "Vox" };      // (180, 160)
-const Placement atMiddle { 0.55f, 0.6f, 0.5f, 0.0f, purple, "Keys" }; // (330, 160)
-const Placement atRight { 0.7f, 0.6f, 0.5f, 0.0f, orange, "" };       // (420, 160)
+const Placement atLeft { 0.3f, 0.6f, 0.5f, 0.0f, green, "Vox" };        // (180, 160)
+const Placement atMiddle { 0.55f, 0.6f, 0.5f, 0.0f, purple, "Keys" };   // (330, 160)
+const Placement atRight { 0.7f, 0.6f, 0.5f, 0.0f, orange, "" };         // (420, 160)
 
 TEST_F (SceneMapTest, InstancesAreListedAndDrawnInOrderOfConstructionTheLaterOnTop)
 {
@@ -82,8 +82,8 @@ TEST_F (SceneMapTest, TheMouseHoversTheNearestVisibleInstanceWithinTwentyPixels)
         int hovered;
     };
 
-    const Placement centre { 0.5f, 0.5f };                      // (300, 200)
-    const Placement beside { 0.53125f, 0.5f };                  // (318.75, 200)
+    const Placement centre { 0.5f, 0.5f };       // (300, 200)
+    const Placement beside { 0.53125f, 0.5f };   // (318.75, 200)
     auto hiddenCentre = centre;
     hiddenCentre.visible = false;
 
@@ -175,7 +175,8 @@ TEST_F (SceneMapTest, APressAwayFromEveryInstanceMovesNothing)
 TEST_F (SceneMapTest, LabelsOfAllInstancesOrOnlyTheHoveredOneAndADoubleClickSwitches)
 {
     auto instances = makeInstances ({ atLeft, atMiddle, atRight });
-    const auto boxLeft = labelBox (180.0f, 160.0f), boxMiddle = labelBox (330.0f, 160.0f), boxRight = labelBox (420.0f, 160.0f);
+    const auto boxLeft = labelBox (180.0f, 160.0f), boxMiddle = labelBox (330.0f, 160.0f),
+               boxRight = labelBox (420.0f, 160.0f);
 
     auto image = render (*map);
     EXPECT_GT (countNear (image, boxLeft, juce::Colour (green), 40), 3);
@@ -314,7 +315,8 @@ TEST_F (SceneMapTest, TheDraggedInstanceGoingEndsItsGesturesAndTheDragTouchesNob
 
         // The map draws what is left.
         const auto image = render (*map);
-        EXPECT_EQ (countNear (image, juce::Rectangle<int> (400, 140, 41, 41), juce::Colour (orange), 40), 0) << onWorker;
+        EXPECT_EQ (countNear (image, juce::Rectangle<int> (400, 140, 41, 41), juce::Colour (orange), 40), 0)
+            << onWorker;
         EXPECT_TRUE (near (leftArm (image, centreOf (atMiddle)), juce::Colour (purple))) << onWorker;
     }
 }
@@ -329,7 +331,7 @@ TEST_F (SceneMapTest, AnEarlierInstanceGoingKeepsHoverAndDragOnTheSameInstance)
     map->mouseDown (mouseAt (*map, { 420.0f, 160.0f }, { 420.0f, 160.0f }));
 
     instances[0].reset();
-    EXPECT_EQ (map->getHoveredIndex(), 1);   // still the third instance, now second in the list
+    EXPECT_EQ (map->getHoveredIndex(), 1);                        // still the third instance, now second in the list
     EXPECT_EQ (sequence (heardC.take()), "begin 0; begin 1; ");   // still open
 
     map->mouseDrag (mouseAt (*map, { 450.0f, 100.0f }, { 420.0f, 160.0f }, 1, true));

@@ -4,6 +4,13 @@
 
 #include "SceneWindowX11.h"
 
+namespace
+{
+int ignoreXError (::Display*, XErrorEvent*) { return 0; }
+}   // namespace
+
+void SceneTests::tolerateXErrors() { juce::X11Symbols::getInstance()->xSetErrorHandler (ignoreXError); }
+
 bool SceneTests::moveAtTheServer (juce::Component& window, juce::Rectangle<int> bounds)
 {
     auto* peer = window.getPeer();
@@ -32,8 +39,8 @@ juce::Image SceneTests::captureScreen (const juce::File& keep)
     };
 
     juce::Image image;
-    if (run ({ "xwd", "-root", "-silent", "-out", dump.getFullPathName() })
-        && run ({ "convert", "xwd:" + dump.getFullPathName(), "png:" + png.getFullPathName() }))
+    if (run ({ "xwd", "-root", "-silent", "-out", dump.getFullPathName() }) &&
+        run ({ "convert", "xwd:" + dump.getFullPathName(), "png:" + png.getFullPathName() }))
         image = juce::ImageFileFormat::loadFrom (png);
 
     dump.deleteFile();

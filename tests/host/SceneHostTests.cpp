@@ -35,7 +35,8 @@ void restoreWith (juce::AudioPluginInstance& instance, const std::map<juce::Stri
     ASSERT_GE (block.getSize(), (size_t) 8);
     auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     ASSERT_NE (xml, nullptr);
-    const auto wrappedSize = 8 + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
+    const auto wrappedSize =
+        8 + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
     ASSERT_LE (wrappedSize, block.getSize());
 
     for (const auto& [name, value] : values)
@@ -68,8 +69,8 @@ juce::Image captureScreen (const juce::File& png)
 {
     const auto dump = juce::File::createTempFile (".xwd");
     juce::Image image;
-    if (run ({ "xwd", "-root", "-silent", "-out", dump.getFullPathName() })
-        && run ({ "convert", "xwd:" + dump.getFullPathName(), "png:" + png.getFullPathName() }))
+    if (run ({ "xwd", "-root", "-silent", "-out", dump.getFullPathName() }) &&
+        run ({ "convert", "xwd:" + dump.getFullPathName(), "png:" + png.getFullPathName() }))
         image = juce::ImageFileFormat::loadFrom (png);
     dump.deleteFile();
     return image;
@@ -77,7 +78,8 @@ juce::Image captureScreen (const juce::File& png)
 
 int colourDistance (juce::Colour a, juce::Colour b)
 {
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()));
 }
 
 /** The pixels of a small square around a point within `tolerance` of a colour. */
@@ -89,7 +91,7 @@ int pixelsNear (const juce::Image& image, juce::Point<int> centre, juce::Colour 
             n += colourDistance (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
     return n;
 }
-} // namespace
+}   // namespace
 
 TEST (SceneInTheHost, TwoVst3InstancesAppearOnOneSceneWindow)
 {
@@ -113,12 +115,22 @@ TEST (SceneInTheHost, TwoVst3InstancesAppearOnOneSceneWindow)
 
     // Instance colours and places, then the scene shown at a known place by a restored state.
     const juce::Colour green (0xff20c040), orange (0xffe08000);
-    restoreWith (*first, { { "Azi", "0.3" }, { "Ele", "0.6" }, { "Dist", "0.5" }, { "Width", "0" },
-                           { "widgetColour", juce::String::toHexString (green.getARGB()) }, { "widgetLabel", "First" } });
-    restoreWith (*second, { { "Azi", "0.7" }, { "Ele", "0.6" }, { "Dist", "0.5" }, { "Width", "0" },
-                            { "widgetColour", juce::String::toHexString (orange.getARGB()) }, { "widgetLabel", "Second" },
-                            { "transparentWindowX", "60" }, { "transparentWindowY", "80" },
-                            { "transparentWindowWidth", "600" }, { "transparentWindowHeight", "400" },
+    restoreWith (*first, { { "Azi", "0.3" },
+                           { "Ele", "0.6" },
+                           { "Dist", "0.5" },
+                           { "Width", "0" },
+                           { "widgetColour", juce::String::toHexString (green.getARGB()) },
+                           { "widgetLabel", "First" } });
+    restoreWith (*second, { { "Azi", "0.7" },
+                            { "Ele", "0.6" },
+                            { "Dist", "0.5" },
+                            { "Width", "0" },
+                            { "widgetColour", juce::String::toHexString (orange.getARGB()) },
+                            { "widgetLabel", "Second" },
+                            { "transparentWindowX", "60" },
+                            { "transparentWindowY", "80" },
+                            { "transparentWindowWidth", "600" },
+                            { "transparentWindowHeight", "400" },
                             { "transparentWindowIsVisible", "1" } });
 
     // A VST3 plug-in on Linux runs its timers and repaints through the run loop of the host's
@@ -131,7 +143,9 @@ TEST (SceneInTheHost, TwoVst3InstancesAppearOnOneSceneWindow)
     hostWindow.setVisible (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
 
-    const auto png = juce::File (juce::SystemStats::getEnvironmentVariable ("ORVEL_TEST_OUTPUT", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()))
+    const auto png = juce::File (juce::SystemStats::getEnvironmentVariable (
+                                     "ORVEL_TEST_OUTPUT",
+                                     juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()))
                          .getChildFile ("scene-in-the-host.png");
     const auto screen = captureScreen (png);
     ASSERT_TRUE (screen.isValid());
