@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -132,7 +133,13 @@ void SceneRegistry::unregisterProcessor (CorvaneAudioProcessor& processor)
         if (found == sceneEntries.end())
             return;
 
-        sceneEntries.erase (found);
+        // Whatever holds this entry's place or a gesture on its owner lets go while the owner
+        // is still whole.
+        const auto index = (size_t) std::distance (sceneEntries.begin(), found);
+        for (auto* listener : entriesListeners)
+            listener->sceneEntryRemoving (index, processor);
+
+        sceneEntries.erase (sceneEntries.begin() + (std::ptrdiff_t) index);
         wasLast = sceneEntries.empty();
     }
 
@@ -209,6 +216,20 @@ bool SceneRegistry::refreshEntries()
     if (changed && sceneWindow != nullptr)
         windowOperations.repaint (*sceneWindow);
     return changed;
+}
+
+void SceneRegistry::addEntriesListener (SceneEntriesListener& listener)
+{
+    const juce::ScopedLock locked (entriesLock);
+    if (std::find (entriesListeners.begin(), entriesListeners.end(), &listener) == entriesListeners.end())
+        entriesListeners.push_back (&listener);
+}
+
+void SceneRegistry::removeEntriesListener (SceneEntriesListener& listener)
+{
+    const juce::ScopedLock locked (entriesLock);
+    entriesListeners.erase (std::remove (entriesListeners.begin(), entriesListeners.end(), &listener),
+                            entriesListeners.end());
 }
 
 std::vector<SceneEntry> SceneRegistry::getEntries() const

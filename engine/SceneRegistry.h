@@ -45,6 +45,17 @@ struct SceneWindowOperations
     void (*setHouseLookInstalled) (bool installed) = nullptr;
 };
 
+/** Whatever keeps a position in the list of entries, or a gesture open on an entry's owner (the
+    scene's map), hears here that an entry is about to leave the list: called with the list
+    locked, on the thread that unregisters the owner, while the owner is still whole. The entry
+    is still at `index`; the entries after it move up one place once this returns. Keep it
+    short and do not wait for another thread. */
+struct SceneEntriesListener
+{
+    virtual ~SceneEntriesListener() = default;
+    virtual void sceneEntryRemoving (size_t index, CorvaneAudioProcessor& owner) = 0;
+};
+
 /** The plug-in's operations; without a `create` the plug-in makes no scene window. */
 SceneWindowOperations defaultSceneWindowOperations();
 
@@ -108,6 +119,12 @@ public:
         thread. */
     void showOrHideWindowAsSaved();
 
+    /** Listeners are told of every entry about to leave the list (see SceneEntriesListener).
+        Adding and removing take the list's lock, so once removeEntriesListener returns the
+        listener is not called any more. */
+    void addEntriesListener (SceneEntriesListener& listener);
+    void removeEntriesListener (SceneEntriesListener& listener);
+
     /** A copy of the entries, in list order. */
     std::vector<SceneEntry> getEntries() const;
 
@@ -155,8 +172,9 @@ private:
 
     juce::Rectangle<int> savedBounds() const;
 
-    juce::CriticalSection entriesLock;   // guards sceneEntries
+    juce::CriticalSection entriesLock;   // guards sceneEntries and entriesListeners
     std::vector<SceneEntry> sceneEntries;
+    std::vector<SceneEntriesListener*> entriesListeners;
 
     // Written on the message thread only.
     TransparentWindow* sceneWindow = nullptr;   // owned: deleted through windowOperations.destroy
