@@ -1,4 +1,5 @@
 #include "editor/CorvaneAudioProcessorEditor.h"
+#include "editor/UserInterface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,7 @@ struct Window
     ~Window() { editor.reset(); }
 
     juce::ScopedJuceInitialiser_GUI gui;
+    bool interfaceInstalled = (installUserInterface(), true);   // the house look, as in a host
     CorvaneAudioProcessor processor;
     std::unique_ptr<CorvaneAudioProcessorEditor> editor;
 };

@@ -1,4 +1,4 @@
-#include "../engine/SceneRegistry.h"
+#include "SceneWindowOperations.h"
 #include "../lookandfeel/TarnwellLookAndFeel.h"
 
 #include "SceneDesktop.h"

@@ -1,8 +1,6 @@
 #include "CorvaneAudioProcessor.h"
 
 #include "ProcessorParameter.h"
-#include "../editor/CorvaneAudioProcessorEditor.h"
-#include "../lookandfeel/TarnwellLookAndFeel.h"
 
 #include <charconv>
 #include <cmath>
@@ -132,7 +130,19 @@ double CorvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool CorvaneAudioProcessor::acceptsMidi() const { return true; }
 bool CorvaneAudioProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return new CorvaneAudioProcessorEditor (*this); }
+namespace
+{
+std::atomic<CorvaneAudioProcessor::EditorFactory> editorFactory { nullptr };
+}
+
+void CorvaneAudioProcessor::setEditorFactory (EditorFactory factory) noexcept { editorFactory = factory; }
+
+juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()
+{
+    if (auto* factory = editorFactory.load())
+        return factory (*this);
+    return new juce::GenericAudioProcessorEditor (*this);
+}
 bool CorvaneAudioProcessor::hasEditor() const { return true; }
 
 int CorvaneAudioProcessor::getNumPrograms() { return 1; }

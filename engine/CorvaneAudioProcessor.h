@@ -75,6 +75,8 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
 
+    /** The plug-in's window, made by the factory the plug-in installed (setEditorFactory); without
+        one (the renderer, which has no window) JUCE's generic editor. */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
@@ -126,6 +128,11 @@ public:
     static juce::String formatValue (float v);
 
     static HostKind detectHostKind();
+
+    /** The engine knows the plug-in's window only through this factory, which the user interface
+        installs once at start-up (see editor/UserInterface.h). */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (CorvaneAudioProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
 
     //==============================================================================================
     /** A count of the input configuration in force, read from the table row of inputConfigID at
@@ -220,7 +227,6 @@ private:
     std::array<float, maxSources> appliedAngles {};
 
     BlockEncoder blockEncoder;
-    juce::SharedResourcePointer<TarnwellLookAndFeel> sharedLookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

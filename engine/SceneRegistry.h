@@ -27,8 +27,8 @@ struct SceneEntry
 };
 
 /** What the registry needs from the desktop side: the scene window, the displays and the house
-    look. They live with the editor and the look, which provide these through
-    defaultSceneWindowOperations(); the registry never sees their definitions. `create` makes the
+    look. They live with the editor and the look, which install them at start-up (see
+    editor/UserInterface.h); the registry never sees their definitions. `create` makes the
     hidden window and its content (owned by the window, which keeps its size) and answers both;
     `destroy` deletes the window with its content. `displayAreas` answers the usable areas of the
     displays. `setHouseLookInstalled` makes the house look the process-wide default (creating
@@ -56,8 +56,6 @@ struct SceneEntriesListener
     virtual void sceneEntryRemoving (size_t index, CorvaneAudioProcessor& owner) = 0;
 };
 
-/** The plug-in's operations; without a `create` the plug-in makes no scene window. */
-SceneWindowOperations defaultSceneWindowOperations();
 
 /** The data all instances of the loaded plug-in share for the scene: one entry per live
     processor in order of construction, the scene window and its content, the six window
@@ -160,7 +158,9 @@ public:
     std::atomic<bool> transparentWindowShowAllWidgetLabels { true };
 
     /** Replaced by tests only, while no processor exists. */
-    SceneWindowOperations windowOperations = defaultSceneWindowOperations();
+    /** Empty until the user interface installs its own: without them (the renderer) there is no
+        scene window and no house look, and nothing touches the display. */
+    SceneWindowOperations windowOperations;
 
 private:
     SceneRegistry() = default;

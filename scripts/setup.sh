@@ -12,7 +12,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     fonts-roboto-unhinted fonts-dejavu-core
     lilv-utils lv2-dev jalv jackd2
-    xvfb xauth openbox x11-apps x11-utils imagemagick
+    xvfb xauth openbox x11-apps x11-utils imagemagick strace
     clang libclang-rt-14-dev clang-format
 )
 

@@ -12,13 +12,18 @@ openbox --sm-disable > /dev/null 2>&1 &
 wm=$!
 trap 'kill "$wm" 2> /dev/null; wait "$wm" 2> /dev/null' EXIT
 
-# The manager is ready once it has claimed the screen's window-manager selection.
-for _ in $(seq 1 200); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id"; then
+# The manager is ready once it has claimed the screen's window-manager selection and named the
+# window-manager protocols atom, which JUCE looks up (and needs) when it opens the display. On a
+# loaded machine that can take a while: wait up to a minute, and say so if it never happens.
+ready=""
+for _ in $(seq 1 600); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" &&
+        xlsatoms -name WM_PROTOCOLS 2> /dev/null | grep -q WM_PROTOCOLS; then
+        ready=yes
         break
     fi
     sleep 0.1
 done
-sleep 0.2   # and has named its atoms
+[[ -n "$ready" ]] || echo "with-window-manager.sh: the window manager did not start" >&2
 
 "$@"

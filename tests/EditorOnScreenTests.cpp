@@ -7,7 +7,7 @@
 
 // The window on a real (virtual) screen, painted by its peer as a host shows it: what the 20 Hz
 // meter tick makes the peer repaint. Needs an X display with a window manager; run through
-// xvfb-run (the test list has an entry that does, ctest -R EditorOnScreen); skipped elsewhere.
+// xvfb-run (the test list has an entry that does, ctest -R on_a_desktop); skipped elsewhere.
 
 namespace
 {
@@ -35,13 +35,7 @@ TEST (EditorOnScreen, TheMeterTickRepaintsOnlyTheMeters)
 {
     // Only on the virtual screen the test list provides, never on someone's desktop.
     if (std::getenv ("DISPLAY") == nullptr || std::getenv ("ORVEL_VIRTUAL_SCREEN") == nullptr)
-        GTEST_SKIP() << "runs on a virtual screen only (ctest -R EditorOnScreen)";
-
-    // JUCE's windows need a window manager on the display (openbox leaves one already running).
-    juce::ChildProcess windowManager;
-    if (! windowManager.start (juce::StringArray { "/bin/sh", "-c", "exec openbox >/dev/null 2>&1" }, 0))
-        GTEST_SKIP() << "openbox is not installed";
-    juce::Thread::sleep (800);
+        GTEST_SKIP() << "runs on a virtual screen only (ctest -R on_a_desktop)";
 
     CorvaneAudioProcessor processor;
     processor.setInputConfiguration (4);
@@ -79,5 +73,4 @@ TEST (EditorOnScreen, TheMeterTickRepaintsOnlyTheMeters)
         EXPECT_TRUE (editor.painted.intersectsRectangle (editor.getChildComponent (10)->getBounds()));
         editor.removeFromDesktop();
     }
-    windowManager.kill();
 }

@@ -1,4 +1,5 @@
 #include "editor/OptionGUI.h"
+#include "editor/SceneWindowOperations.h"
 #include "engine/InputConfigurations.h"
 
 #include "BlockProcessingSupport.h"

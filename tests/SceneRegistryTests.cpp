@@ -1,4 +1,5 @@
 #include "PluginStateSupport.h"
+#include "editor/SceneWindowOperations.h"
 #include "lookandfeel/TarnwellLookAndFeel.h"
 
 #include <gtest/gtest.h>

@@ -27,11 +27,13 @@
 #include <juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp>
 
 #include "engine/CorvaneAudioProcessor.h"
+#include "editor/UserInterface.h"
 
 // The wrapper makes its processor here. A plug-in offered for one input layout starts on that
 // layout's configuration; a restored state still sets the configuration it stores.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    installUserInterface();
     auto* processor = new CorvaneAudioProcessor();
     if (ORVEL_LV2_CONFIGURATION_ID >= 0)
         processor->setInputConfiguration (ORVEL_LV2_CONFIGURATION_ID);

@@ -5,6 +5,7 @@
 // Usage: orvel_screenshots OUTPUT_FOLDER
 
 #include "editor/CorvaneAudioProcessorEditor.h"
+#include "editor/UserInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -71,6 +72,7 @@ int main (int argc, char** argv)
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juce;
+    installUserInterface();
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     if (! folder.createDirectory())
     {
