@@ -66,10 +66,28 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
 {
     juce::StringArray positional;
 
+    // --help answers whatever else the line holds, mistakes included.
+    for (const auto& argument : arguments)
+    {
+        if (argument == "--")
+            break;
+        if (argument == "--help")
+        {
+            action = Action::help;
+            return {};
+        }
+    }
+
+    bool onlyPositional = false;
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
-        if (! argument.startsWith ("--"))
+        if (! onlyPositional && argument == "--")
+        {
+            onlyPositional = true;
+            continue;
+        }
+        if (onlyPositional || ! argument.startsWith ("--"))
         {
             positional.add (argument);
             continue;
@@ -82,6 +100,7 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         if (name == "--list-layouts") { action = Action::listLayouts; continue; }
         if (name == "--demo") { demo = true; continue; }
         if (name == "--quiet") { quiet = true; continue; }
+        if (name == "--strict") { strict = true; continue; }
 
         // Every other option takes a value, after "=" or as the next argument (which may start
         // with a minus sign: --azimuth -30).
@@ -91,6 +110,8 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         else if (i + 1 < arguments.size())
             value = arguments[++i];
         else
+            return name + " needs a value";
+        if (value.isEmpty())
             return name + " needs a value";
 
         bool known = false;
@@ -144,6 +165,17 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
             if (! b || (*b != 16 && *b != 24 && *b != 32))
                 return outOfRange (name, value, "16, 24 or 32");
             bits = *b;
+        }
+        else if (name == "--file-type")
+        {
+            if (value.equalsIgnoreCase ("wav"))
+                fileType = FileType::wav;
+            else if (value.equalsIgnoreCase ("flac"))
+                fileType = FileType::flac;
+            else if (value.equalsIgnoreCase ("aiff"))
+                fileType = FileType::aiff;
+            else
+                return outOfRange (name, value, "wav, flac or aiff");
         }
         else if (name == "--block-size")
         {

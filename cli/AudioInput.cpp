@@ -1,0 +1,280 @@
+#include "AudioInput.h"
+
+#include "FileAccess.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+enum class Container
+{
+    unknown,
+    wav,
+    aiff,
+    flac,
+    ogg
+};
+
+Container containerOf (const unsigned char* head, size_t size)
+{
+    const auto is = [&] (size_t offset, const char* tag)
+    { return size >= offset + 4 && std::memcmp (head + offset, tag, 4) == 0; };
+
+    if ((is (0, "RIFF") || is (0, "RF64")) && is (8, "WAVE"))
+        return Container::wav;
+    if (is (0, "FORM") && (is (8, "AIFF") || is (8, "AIFC")))
+        return Container::aiff;
+    if (is (0, "fLaC") || (size >= 3 && std::memcmp (head, "ID3", 3) == 0))
+        return Container::flac;
+    if (is (0, "OggS"))
+        return Container::ogg;
+    return Container::unknown;
+}
+
+juce::String fourCharacters (const unsigned char* bytes)
+{
+    juce::String text;
+    for (int i = 0; i < 4; ++i)
+        text << (bytes[i] >= 32 && bytes[i] < 127 ? juce::String::charToString ((juce::juce_wchar) bytes[i]) : "?");
+    return text;
+}
+
+/** Why a WAV file the reader refused cannot be rendered, from its format chunk. */
+juce::String describeWavEncoding (juce::InputStream& in)
+{
+    in.setPosition (12);
+    for (int chunks = 0; chunks < 1000 && in.getPosition() + 8 <= in.getTotalLength(); ++chunks)
+    {
+        unsigned char header[8];
+        if (in.read (header, 8) != 8)
+            break;
+        const auto length = (juce::int64) juce::ByteOrder::littleEndianInt (header + 4);
+        const auto next = in.getPosition() + length + (length & 1);
+        if (std::memcmp (header, "fmt ", 4) != 0)
+        {
+            in.setPosition (next);
+            continue;
+        }
+
+        unsigned char fmt[26] = {};
+        in.read (fmt, (int) juce::jmin ((juce::int64) sizeof (fmt), length));
+        auto tag = juce::ByteOrder::littleEndianShort (fmt);
+        const auto channels = juce::ByteOrder::littleEndianShort (fmt + 2);
+        const auto rate = juce::ByteOrder::littleEndianInt (fmt + 4);
+        const auto bits = juce::ByteOrder::littleEndianShort (fmt + 14);
+        if (tag == 0xfffe && length >= 26)
+            tag = juce::ByteOrder::littleEndianShort (fmt + 24);   // the sub-format's own tag
+
+        if (channels == 0 || rate == 0)
+            return "its header gives no channels or no sample rate";
+        switch (tag)
+        {
+            case 1: return juce::String (bits) + "-bit integer samples are not supported";
+            case 2: return "Microsoft ADPCM is not supported";
+            case 3: return juce::String (bits) + "-bit floating point is not supported (32-bit is)";
+            case 6: return "a-law is not supported";
+            case 7: return "µ-law is not supported";
+            case 0x11: return "IMA ADPCM is not supported";
+            case 0x55: return "MPEG audio in WAV is not supported";
+            default: return "its encoding (format tag 0x" + juce::String::toHexString ((int) tag).paddedLeft ('0', 4)
+                            + ") is not supported";
+        }
+    }
+    return "it has no format chunk";
+}
+
+/** Why an AIFF file the reader refused cannot be rendered. */
+juce::String describeAiffEncoding (juce::InputStream& in)
+{
+    in.setPosition (12);
+    for (int chunks = 0; chunks < 1000 && in.getPosition() + 8 <= in.getTotalLength(); ++chunks)
+    {
+        unsigned char header[8];
+        if (in.read (header, 8) != 8)
+            break;
+        const auto length = (juce::int64) juce::ByteOrder::bigEndianInt (header + 4);
+        const auto next = in.getPosition() + length + (length & 1);
+        if (std::memcmp (header, "COMM", 4) != 0)
+        {
+            in.setPosition (next);
+            continue;
+        }
+        unsigned char comm[22] = {};
+        in.read (comm, (int) juce::jmin ((juce::int64) sizeof (comm), length));
+        if (length < 22)
+            return "its header is damaged";
+        const juce::String compression = fourCharacters (comm + 18);
+        if (compression.equalsIgnoreCase ("ulaw"))
+            return "µ-law is not supported";
+        if (compression.equalsIgnoreCase ("alaw"))
+            return "a-law is not supported";
+        if (compression.equalsIgnoreCase ("fl64"))
+            return "64-bit floating point is not supported (32-bit is)";
+        if (compression.equalsIgnoreCase ("ima4"))
+            return "IMA ADPCM is not supported";
+        return "its compression \"" + compression + "\" is not supported";
+    }
+    return "it has no COMM chunk";
+}
+} // namespace
+
+/** Passes reads through and remembers where the reader last moved to: for WAV and AIFF that is
+    where the audio data starts when frame 0 is read. */
+class AudioInput::TrackingStream final : public juce::InputStream
+{
+public:
+    explicit TrackingStream (std::unique_ptr<juce::InputStream> s) : source (std::move (s)) {}
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    int read (void* destination, int maxBytes) override { return source->read (destination, maxBytes); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 position) override
+    {
+        lastSeek = position;
+        return source->setPosition (position);
+    }
+
+    juce::InputStream& inner() { return *source; }
+    juce::int64 lastSeek = -1;
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+};
+
+AudioInput::AudioInput() = default;
+AudioInput::~AudioInput() = default;
+
+bool AudioInput::isSupportedChannelCount (int n)
+{
+    return n == 1 || n == 2 || n == 4 || n == 6 || n == 8;
+}
+
+juce::Result AudioInput::openFile (const juce::String& path)
+{
+    juce::String problem;
+    const int fd = FileAccess::openForReading (path, problem);
+    if (fd < 0)
+        return juce::Result::fail (problem);
+    return open (std::make_unique<FileAccess::DescriptorInputStream> (fd), path);
+}
+
+juce::Result AudioInput::open (std::unique_ptr<juce::InputStream> stream, const juce::String& inputName)
+{
+    name = inputName;
+    reader.reset();
+    tracking = nullptr;
+
+    unsigned char head[12] = {};
+    stream->setPosition (0);
+    const int got = stream->read (head, (int) sizeof (head));
+    if (auto* descriptor = dynamic_cast<FileAccess::DescriptorInputStream*> (stream.get());
+        descriptor != nullptr && descriptor->readError() != 0)
+        return juce::Result::fail ("cannot read " + name + ": " + FileAccess::describeError (descriptor->readError()));
+    stream->setPosition (0);
+
+    const auto container = containerOf (head, (size_t) juce::jmax (0, got));
+    if (got == 0)
+        return juce::Result::fail (name + " is empty, not audio");
+    if (container == Container::ogg)
+        return juce::Result::fail (name + " is an Ogg file; give a WAV, AIFF or FLAC file");
+    if (container == Container::unknown)
+        return juce::Result::fail ("cannot read " + name + ": not a WAV, AIFF or FLAC file");
+
+    std::unique_ptr<juce::AudioFormat> audioFormat;
+    if (container == Container::wav)
+        audioFormat = std::make_unique<juce::WavAudioFormat>();
+    else if (container == Container::aiff)
+        audioFormat = std::make_unique<juce::AiffAudioFormat>();
+    else
+        audioFormat = std::make_unique<juce::FlacAudioFormat>();
+    format = container == Container::wav ? "WAV" : container == Container::aiff ? "AIFF" : "FLAC";
+    uncompressed = container != Container::flac;
+
+    auto tracked = std::make_unique<TrackingStream> (std::move (stream));
+    reader.reset (audioFormat->createReaderFor (tracked.get(), false));
+    if (reader == nullptr)
+    {
+        const auto why = container == Container::wav    ? describeWavEncoding (tracked->inner())
+                         : container == Container::aiff ? describeAiffEncoding (tracked->inner())
+                                                        : juce::String ("its FLAC header is damaged");
+        return juce::Result::fail ("cannot read " + name + " (" + format + "): " + why);
+    }
+    tracking = tracked.release();   // the reader owns it now
+
+    const auto bits = (int) reader->bitsPerSample;
+    const bool floating = reader->usesFloatingPointData;
+    if (uncompressed && ((floating && bits != 32) || (! floating && bits != 8 && bits != 16 && bits != 24 && bits != 32)))
+        return juce::Result::fail ("cannot read " + name + " (" + format + "): " + juce::String (bits) + "-bit "
+                                   + (floating ? "floating point" : "integer samples") + " are not supported");
+    if (! uncompressed && (bits < 4 || bits > 32))
+        return juce::Result::fail ("cannot read " + name + " (FLAC): " + juce::String (bits) + "-bit samples are not supported");
+
+    if (! isSupportedChannelCount ((int) reader->numChannels))
+        return juce::Result::fail (name + " has " + juce::String (reader->numChannels) + " channels; Orvel Pan takes 1, 2, 4, 6 or 8");
+    if (! (reader->sampleRate >= 1.0 && reader->sampleRate <= 1.0e6) || reader->lengthInSamples < 0)
+        return juce::Result::fail (name + " has no usable sample rate or length");
+
+    declared = present = reader->lengthInSamples;
+    return measureFramesPresent();
+}
+
+juce::Result AudioInput::measureFramesPresent()
+{
+    if (! uncompressed || declared <= 0)
+        return juce::Result::ok();
+
+    // Reading frame 0 makes the reader seek to the start of its audio data; what the file holds
+    // from there is what can be rendered.
+    juce::AudioBuffer<float> first ((int) reader->numChannels, 1);
+    tracking->lastSeek = -1;
+    reader->read (&first, 0, 1, 0, true, true);
+    const auto dataStart = tracking->lastSeek;
+    const auto bytesPerFrame = (juce::int64) reader->numChannels * (juce::int64) (reader->bitsPerSample / 8);
+    if (dataStart < 0 || bytesPerFrame <= 0)
+        return juce::Result::ok();
+
+    const auto available = juce::jmax ((juce::int64) 0, tracking->getTotalLength() - dataStart) / bytesPerFrame;
+    present = juce::jmin (declared, available);
+    return juce::Result::ok();
+}
+
+bool AudioInput::read (juce::AudioBuffer<float>& buffer, juce::int64 position, int n)
+{
+    buffer.clear (0, n);
+    if (! reader->read (&buffer, 0, n, position, true, true))
+        return false;
+    if (auto* descriptor = dynamic_cast<FileAccess::DescriptorInputStream*> (&tracking->inner());
+        descriptor != nullptr && descriptor->readError() != 0)
+        return false;
+
+    const int numChannels = juce::jmin (channels(), buffer.getNumChannels());
+    for (int c = 0; c < numChannels; ++c)
+    {
+        float* samples = buffer.getWritePointer (c);
+        for (int s = 0; s < n; ++s)
+        {
+            if (std::isfinite (samples[s]))
+                continue;
+            ++nonFinite;
+            const auto frame = position + s;
+            if (firstBadFrame < 0 || frame < firstBadFrame || (frame == firstBadFrame && c + 1 < firstBadChannel))
+            {
+                firstBadFrame = frame;
+                firstBadChannel = c + 1;
+            }
+            samples[s] = 0.0f;
+        }
+    }
+    return true;
+}
+
+juce::String AudioInput::readFailure() const
+{
+    if (tracking != nullptr)
+        if (auto* descriptor = dynamic_cast<FileAccess::DescriptorInputStream*> (&tracking->inner());
+            descriptor != nullptr && descriptor->readError() != 0)
+            return FileAccess::describeError (descriptor->readError());
+    return "the " + format + " reader failed";
+}
