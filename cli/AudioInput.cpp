@@ -2,8 +2,12 @@
 
 #include "FileAccess.h"
 
+#include <FLAC/stream_decoder.h>
+
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -119,6 +123,201 @@ juce::String describeAiffEncoding (juce::InputStream& in)
 }
 } // namespace
 
+/** FLAC through libFLAC directly, stricter than JUCE's reader: a frame whose channel count or
+    sample size differs from the stream's, or any decoding error, ends the audio there instead
+    of being read past (JUCE's reader then follows pointers the frame does not have). Opening
+    decodes the whole stream once to count the frames it really holds. */
+class StrictFlacReader final : public juce::AudioFormatReader
+{
+public:
+    explicit StrictFlacReader (juce::InputStream* in) : juce::AudioFormatReader (in, "FLAC file")
+    {
+        decoder = FLAC__stream_decoder_new();
+        if (decoder == nullptr
+            || FLAC__stream_decoder_init_stream (decoder, readCallback, seekCallback, tellCallback, lengthCallback, eofCallback,
+                                                 writeCallback, metadataCallback, errorCallback, this)
+                   != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+            return;
+
+        if (! FLAC__stream_decoder_process_until_end_of_metadata (decoder) || ! gotStreamInfo)
+            return;
+
+        counting = true;
+        FLAC__stream_decoder_process_until_end_of_stream (decoder);
+        counting = false;
+        damaged = broken;
+        broken = false;
+
+        // Back to the first frame for reading.
+        if (! FLAC__stream_decoder_reset (decoder) || ! FLAC__stream_decoder_process_until_end_of_metadata (decoder))
+            return;
+        usable = true;
+    }
+
+    ~StrictFlacReader() override
+    {
+        if (decoder != nullptr)
+            FLAC__stream_decoder_delete (decoder);
+    }
+
+    bool isUsable() const { return usable; }
+    /** The frames the stream decodes to, up to the first damage. */
+    juce::int64 decodableFrames() const { return decoded; }
+    /** The frames the stream information counts (0: not given). */
+    juce::int64 countedFrames() const { return counted; }
+
+    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                      juce::int64 startSampleInFile, int numSamples) override
+    {
+        while (numSamples > 0)
+        {
+            if (startSampleInFile >= pendingStart && startSampleInFile < pendingStart + pendingLength)
+            {
+                const int offset = (int) (startSampleInFile - pendingStart);
+                const int n = juce::jmin (numSamples, pendingLength - offset);
+                for (int c = 0; c < numDestChannels; ++c)
+                    if (destChannels[c] != nullptr)
+                    {
+                        if (c < (int) pending.size())
+                            std::memcpy (destChannels[c] + startOffsetInDestBuffer, pending[(size_t) c].data() + offset, (size_t) n * sizeof (int));
+                        else
+                            std::memset (destChannels[c] + startOffsetInDestBuffer, 0, (size_t) n * sizeof (int));
+                    }
+                startOffsetInDestBuffer += n;
+                startSampleInFile += n;
+                numSamples -= n;
+                continue;
+            }
+
+            const bool next = startSampleInFile == pendingStart + pendingLength;
+            pendingLength = 0;
+            bool decodedOne = false;
+            if (! broken)
+            {
+                if (next)
+                {
+                    pendingStart = startSampleInFile;
+                    decodedOne = FLAC__stream_decoder_process_single (decoder) && pendingLength > 0;
+                }
+                else
+                {
+                    pendingStart = startSampleInFile;
+                    decodedOne = FLAC__stream_decoder_seek_absolute (decoder, (FLAC__uint64) startSampleInFile) && pendingLength > 0;
+                }
+            }
+            if (! decodedOne)
+            {
+                // Past the end or the damage: silence (the renderer never asks for it).
+                for (int c = 0; c < numDestChannels; ++c)
+                    if (destChannels[c] != nullptr)
+                        std::memset (destChannels[c] + startOffsetInDestBuffer, 0, (size_t) numSamples * sizeof (int));
+                return true;
+            }
+        }
+        return true;
+    }
+
+private:
+    static StrictFlacReader& self (void* data) { return *static_cast<StrictFlacReader*> (data); }
+
+    static FLAC__StreamDecoderReadStatus readCallback (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* data)
+    {
+        auto& r = self (data);
+        const int got = r.input->read (buffer, (int) juce::jmin (*bytes, (size_t) (1 << 20)));
+        *bytes = (size_t) juce::jmax (0, got);
+        return got > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+    }
+
+    static FLAC__StreamDecoderSeekStatus seekCallback (const FLAC__StreamDecoder*, FLAC__uint64 offset, void* data)
+    {
+        auto& r = self (data);
+        if (offset > (FLAC__uint64) r.input->getTotalLength())
+            return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+        return r.input->setPosition ((juce::int64) offset) ? FLAC__STREAM_DECODER_SEEK_STATUS_OK : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+    }
+
+    static FLAC__StreamDecoderTellStatus tellCallback (const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data)
+    {
+        *offset = (FLAC__uint64) self (data).input->getPosition();
+        return FLAC__STREAM_DECODER_TELL_STATUS_OK;
+    }
+
+    static FLAC__StreamDecoderLengthStatus lengthCallback (const FLAC__StreamDecoder*, FLAC__uint64* length, void* data)
+    {
+        *length = (FLAC__uint64) self (data).input->getTotalLength();
+        return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
+    }
+
+    static FLAC__bool eofCallback (const FLAC__StreamDecoder*, void* data)
+    {
+        return self (data).input->isExhausted();
+    }
+
+    static FLAC__StreamDecoderWriteStatus writeCallback (const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                                         const FLAC__int32* const buffer[], void* data)
+    {
+        auto& r = self (data);
+        const auto& header = frame->header;
+        if (r.broken || header.channels != r.numChannels || header.bits_per_sample != r.bitsPerSample)
+        {
+            r.broken = true;
+            return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+        }
+
+        const int n = (int) header.blocksize;
+        if (r.counting)
+        {
+            r.decoded += n;
+            return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+        }
+
+        // Left-justified in 32 bits, as the other readers give integer samples.
+        const unsigned shift = 32u - r.bitsPerSample;
+        r.pending.resize (r.numChannels);
+        for (unsigned c = 0; c < r.numChannels; ++c)
+        {
+            auto& channel = r.pending[c];
+            channel.resize ((size_t) n);
+            for (int i = 0; i < n; ++i)
+                channel[(size_t) i] = (int) ((juce::uint32) buffer[c][i] << shift);
+        }
+        if (header.number_type == FLAC__FRAME_NUMBER_TYPE_SAMPLE_NUMBER)
+            r.pendingStart = (juce::int64) header.number.sample_number;
+        r.pendingLength = n;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    }
+
+    static void metadataCallback (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* data)
+    {
+        auto& r = self (data);
+        if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO || r.gotStreamInfo)
+            return;
+        const auto& info = metadata->data.stream_info;
+        r.gotStreamInfo = true;
+        r.sampleRate = info.sample_rate;
+        r.numChannels = info.channels;
+        r.bitsPerSample = info.bits_per_sample;
+        r.counted = (juce::int64) juce::jmin (info.total_samples, (FLAC__uint64) std::numeric_limits<juce::int64>::max() / 2);
+        r.usesFloatingPointData = false;
+    }
+
+    static void errorCallback (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* data)
+    {
+        // Lost sync, a bad header or a bad checksum: the audio ends at the damage.
+        self (data).broken = true;
+    }
+
+    FLAC__StreamDecoder* decoder = nullptr;
+    bool gotStreamInfo = false, counting = false, broken = false, usable = false;
+    juce::int64 decoded = 0, counted = 0;
+    std::vector<std::vector<int>> pending;
+    juce::int64 pendingStart = 0;
+    int pendingLength = 0;
+
+public:
+    bool damaged = false;
+};
+
 /** Passes reads through and remembers where the reader last moved to: for WAV and AIFF that is
     where the audio data starts when frame 0 is read. */
 class AudioInput::TrackingStream final : public juce::InputStream
@@ -182,18 +381,35 @@ juce::Result AudioInput::open (std::unique_ptr<juce::InputStream> stream, const 
     if (container == Container::unknown)
         return juce::Result::fail ("cannot read " + name + ": not a WAV, AIFF or FLAC file");
 
-    std::unique_ptr<juce::AudioFormat> audioFormat;
-    if (container == Container::wav)
-        audioFormat = std::make_unique<juce::WavAudioFormat>();
-    else if (container == Container::aiff)
-        audioFormat = std::make_unique<juce::AiffAudioFormat>();
-    else
-        audioFormat = std::make_unique<juce::FlacAudioFormat>();
     format = container == Container::wav ? "WAV" : container == Container::aiff ? "AIFF" : "FLAC";
     uncompressed = container != Container::flac;
 
     auto tracked = std::make_unique<TrackingStream> (std::move (stream));
-    reader.reset (audioFormat->createReaderFor (tracked.get(), false));
+    juce::int64 flacFrames = -1;
+    if (container == Container::flac)
+    {
+        auto flac = std::make_unique<StrictFlacReader> (tracked.get());
+        if (flac->isUsable() && flac->sampleRate > 0 && flac->numChannels > 0)
+        {
+            // Counted frames beyond what decodes are damage; no count at all means "all of it".
+            flacFrames = flac->decodableFrames();
+            flac->lengthInSamples = flac->countedFrames() > 0 ? flac->countedFrames() : flacFrames;
+            reader = std::move (flac);
+        }
+        else
+        {
+            flac->input = nullptr;   // the stream is still ours
+        }
+    }
+    else
+    {
+        std::unique_ptr<juce::AudioFormat> audioFormat;
+        if (container == Container::wav)
+            audioFormat = std::make_unique<juce::WavAudioFormat>();
+        else
+            audioFormat = std::make_unique<juce::AiffAudioFormat>();
+        reader.reset (audioFormat->createReaderFor (tracked.get(), false));
+    }
     if (reader == nullptr)
     {
         const auto why = container == Container::wav    ? describeWavEncoding (tracked->inner())
@@ -217,6 +433,11 @@ juce::Result AudioInput::open (std::unique_ptr<juce::InputStream> stream, const 
         return juce::Result::fail (name + " has no usable sample rate or length");
 
     declared = present = reader->lengthInSamples;
+    if (flacFrames >= 0)
+    {
+        present = juce::jmin (declared, flacFrames);
+        return juce::Result::ok();
+    }
     return measureFramesPresent();
 }
 
@@ -249,7 +470,12 @@ bool AudioInput::read (juce::AudioBuffer<float>& buffer, juce::int64 position, i
         descriptor != nullptr && descriptor->readError() != 0)
         return false;
 
+    // The reader fills channels beyond the file's with copies of its last one: the engine gets
+    // silence there instead, so that nothing of the input reaches an output channel unencoded.
     const int numChannels = juce::jmin (channels(), buffer.getNumChannels());
+    for (int c = numChannels; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, n);
+
     for (int c = 0; c < numChannels; ++c)
     {
         float* samples = buffer.getWritePointer (c);

@@ -254,6 +254,8 @@ DescriptorInputStream::~DescriptorInputStream()
 int DescriptorInputStream::read (void* destination, int maxBytes)
 {
     int total = 0;
+    if (maxBytes <= 0)
+        return 0;
     auto* bytes = static_cast<char*> (destination);
     while (total < maxBytes)
     {

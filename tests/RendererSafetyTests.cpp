@@ -160,6 +160,7 @@ struct Entry
     dev_t rdev = 0;
     std::string content;
 
+    bool operator!= (const Entry& o) const { return ! (*this == o); }
     bool operator== (const Entry& o) const
     {
         return type == o.type && mode == o.mode && rdev == o.rdev && content == o.content;
@@ -686,4 +687,36 @@ TEST_F (RendererSafety, HostileCasesNeverTouchWhatTheyDoNotOwn)
         std::error_code ignored;
         fs::remove_all (dir, ignored);
     }
+}
+
+TEST_F (RendererSafety, FuzzerFindingsRenderOrAreRefusedCleanly)
+{
+    // Inputs the input fuzzer once found: each is rendered or refused with a message, never a
+    // crash, and leaves nothing behind.
+    // __FILE__ may be relative to the folder the tests were compiled in, beside the renderer's.
+    fs::path source (__FILE__);
+    if (source.is_relative())
+        source = fs::path (ORVEL_RENDERER_PATH).parent_path().parent_path() / "tests" / source;
+    const fs::path corpus = source.parent_path().parent_path() / "fuzz" / "corpus-input";
+    ASSERT_TRUE (fs::is_directory (corpus)) << corpus;
+    makeFolder (0);
+
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator (corpus))
+    {
+        SCOPED_TRACE (entry.path().filename().string());
+        ++files;
+        fs::copy_file (entry.path(), dir / "found", fs::copy_options::overwrite_existing);
+        const auto before = snapshot (dir);
+        const auto run = runRenderer ({ "--quiet", path ("found"), path ("out.wav") }, base / "logs");
+        EXPECT_TRUE (run.exitCode == 0 || run.exitCode == 1) << run.exitCode << ": " << run.err;
+        if (run.exitCode == 1)
+            EXPECT_EQ (run.err.rfind ("orvel-pan-render: ", 0), 0u) << run.err;
+        EXPECT_FALSE (hasTemporaryFile (dir));
+        auto after = snapshot (dir);
+        after.erase ("out.wav");
+        EXPECT_TRUE (after == before);
+        fs::remove (dir / "out.wav");
+    }
+    EXPECT_GT (files, 0);
 }
