@@ -327,7 +327,46 @@ public:
 
     juce::int64 getTotalLength() override { return source->getTotalLength(); }
     bool isExhausted() override { return source->isExhausted(); }
-    int read (void* destination, int maxBytes) override { return source->read (destination, maxBytes); }
+    int read (void* destination, int maxBytes) override
+    {
+        const auto start = source->getPosition();
+        const int got = source->read (destination, maxBytes);
+        for (const auto& patch : patches)
+            for (int i = 0; i < 4; ++i)
+                if (const auto at = patch.offset + i - start; at >= 0 && at < got)
+                    static_cast<unsigned char*> (destination)[at] = patch.bytes[i];
+        return got;
+    }
+
+    /** Chunk headers whose length runs past the end of the file are read with the length that
+        the file really has left: the readers allocate what a chunk claims, and a damaged
+        header must not make them ask for gigabytes. The audio data chunk is left as it is: its
+        claim is measured, and reported, separately. */
+    void clampChunkLengths (bool bigEndian, const char* audioChunk)
+    {
+        const auto total = source->getTotalLength();
+        juce::int64 position = 12;
+        for (int chunks = 0; chunks < 100000 && position + 8 <= total; ++chunks)
+        {
+            unsigned char header[8];
+            source->setPosition (position);
+            if (source->read (header, 8) != 8)
+                break;
+            const auto length = (juce::int64) (bigEndian ? juce::ByteOrder::bigEndianInt (header + 4)
+                                                         : juce::ByteOrder::littleEndianInt (header + 4));
+            const auto left = total - position - 8;
+            if (length > left && std::memcmp (header, audioChunk, 4) != 0)
+            {
+                Patch patch { position + 4, {} };
+                for (int i = 0; i < 4; ++i)
+                    patch.bytes[i] = (unsigned char) ((juce::uint32) left >> (8 * (bigEndian ? 3 - i : i)));
+                patches.push_back (patch);
+                break;
+            }
+            position += 8 + length + (length & 1);
+        }
+        source->setPosition (0);
+    }
     juce::int64 getPosition() override { return source->getPosition(); }
     bool setPosition (juce::int64 position) override
     {
@@ -339,7 +378,13 @@ public:
     juce::int64 lastSeek = -1;
 
 private:
+    struct Patch
+    {
+        juce::int64 offset;
+        unsigned char bytes[4];
+    };
     std::unique_ptr<juce::InputStream> source;
+    std::vector<Patch> patches;
 };
 
 AudioInput::AudioInput() = default;
@@ -408,6 +453,7 @@ juce::Result AudioInput::open (std::unique_ptr<juce::InputStream> stream, const 
             audioFormat = std::make_unique<juce::WavAudioFormat>();
         else
             audioFormat = std::make_unique<juce::AiffAudioFormat>();
+        tracked->clampChunkLengths (container == Container::aiff, container == Container::wav ? "data" : "SSND");
         reader.reset (audioFormat->createReaderFor (tracked.get(), false));
     }
     if (reader == nullptr)

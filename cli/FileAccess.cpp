@@ -399,6 +399,9 @@ juce::Result OutputTarget::open (const juce::String& path, const juce::String& w
     described = what;
     if (path == "-")
     {
+        if (::isatty (STDOUT_FILENO) != 0)
+            return juce::Result::fail ("standard output is a terminal; redirect it to a file or a program, or name "
+                                       + what + " as a file");
         target = "standard output";
         streaming = true;
         fd = STDOUT_FILENO;

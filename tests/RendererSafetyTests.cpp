@@ -589,6 +589,34 @@ TEST_F (RendererSafety, HostileCasesNeverTouchWhatTheyDoNotOwn)
         { "a WAV without an extension is read by its content",
           { "--quiet", "{take}", "{out.wav}" }, 0, "", { "out.wav" },
           [] (RendererSafety& t) { fs::copy_file (t.dir / "in.wav", t.dir / "take"); return true; } },
+        { "a FLAC file cut short renders the frames that decode and says so",
+          { "--quiet", "{cut.flac}", "{out.wav}" }, 0, "the header counts 20000 frames but the file holds", { "out.wav" },
+          [] (RendererSafety& t)
+          {
+              juce::AudioBuffer<float> audio (2, 20000);
+              std::mt19937 random (3);
+              std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+              for (int c = 0; c < 2; ++c)
+                  for (int s = 0; s < audio.getNumSamples(); ++s)
+                      audio.setSample (c, s, noise (random));
+              juce::MemoryBlock block;
+              {
+                  std::unique_ptr<juce::AudioFormatWriter> writer (juce::FlacAudioFormat().createWriterFor (
+                      new juce::MemoryOutputStream (block, false), 48000.0, 2, 16, {}, 0));
+                  writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+              }
+              writeBytes (t.dir / "cut.flac", std::string ((const char*) block.getData(), block.getSize() * 3 / 4));
+              return true;
+          },
+          [] (RendererSafety& t, const RenderRun& run)
+          {
+              // As many frames as the warning names, fewer than the header's, and all of them real.
+              const auto at = run.err.find ("the file holds ") + std::strlen ("the file holds ");
+              const auto present = std::stoll (run.err.substr (at));
+              EXPECT_GT (present, 0);
+              EXPECT_LT (present, 20000);
+              checkRendered (readBytes (t.dir / "out.wav"), present, "FLAC cut short");
+          } },
         { "a .wave file is read by its content",
           { "--quiet", "{take.wave}", "{out.flac}" }, 0, "", { "out.flac" },
           [] (RendererSafety& t) { fs::copy_file (t.dir / "in.wav", t.dir / "take.wave"); return true; },
