@@ -196,10 +196,13 @@ struct RenderRun
     std::string out, err;
 };
 
-/** Starts the renderer with stdout and stderr in files beside (not in) the folder. Until the
-    process ends, `whileRunning` is called every few milliseconds with its id. */
+constexpr uid_t nobody = 65534;
+
+/** Starts the renderer with stdout and stderr in files beside (not in) the folder, as root or
+    (user != 0, when the tests run as root) as that user. Until the process ends, `whileRunning`
+    is called every few milliseconds with its id. */
 RenderRun runRenderer (const std::vector<std::string>& arguments, const fs::path& logs,
-                 const std::function<void (pid_t)>& whileRunning = {})
+                       const std::function<void (pid_t)>& whileRunning = {}, uid_t user = 0)
 {
     std::vector<std::string> words { ORVEL_RENDERER_PATH };
     words.insert (words.end(), arguments.begin(), arguments.end());
@@ -217,10 +220,36 @@ RenderRun runRenderer (const std::vector<std::string>& arguments, const fs::path
 
     RenderRun run;
     pid_t pid = 0;
-    const int spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy (&actions);
-    if (spawned != 0)
-        return run;
+    if (user != 0)
+    {
+        posix_spawn_file_actions_destroy (&actions);
+        const int out = ::open (outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int err = ::open (errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        pid = fork();
+        if (pid == 0)
+        {
+            // Only async-signal-safe calls between fork and exec.
+            const int in = ::open ("/dev/null", O_RDONLY);
+            dup2 (in, STDIN_FILENO);
+            dup2 (out, STDOUT_FILENO);
+            dup2 (err, STDERR_FILENO);
+            if (setgid (user) != 0 || setuid (user) != 0)
+                _exit (127);
+            execve (argv[0], argv.data(), environ);
+            _exit (127);
+        }
+        ::close (out);
+        ::close (err);
+        if (pid < 0)
+            return run;
+    }
+    else
+    {
+        const int spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy (&actions);
+        if (spawned != 0)
+            return run;
+    }
 
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (120);
@@ -359,6 +388,7 @@ struct HostileCase
     std::function<bool (RendererSafety&)> prepare = {};                 // false: cannot run here
     std::function<void (RendererSafety&, const RenderRun&)> check = {};
     int signal = 0;                        // sent once the temporary file shows up
+    bool asOtherUser = false;              // run as nobody when the tests run as root
 };
 
 std::string expand (const std::string& argument, const fs::path& dir)
@@ -575,13 +605,18 @@ TEST_F (RendererSafety, HostileCasesNeverTouchWhatTheyDoNotOwn)
         { "INPUT that is a FIFO is refused at once, not waited on",
           { "{in-pipe}", "{old.wav}" }, 1, "is a FIFO, not a file to read", {},
           [] (RendererSafety& t) { return mkfifo (t.path ("in-pipe").c_str(), 0644) == 0; } },
-        { "unreadable INPUT names the permission",
+        { "unreadable INPUT names the permission (run as another user when the tests run as root)",
           { "{locked.wav}", "{old.wav}" }, 1, "Permission denied", {},
           [] (RendererSafety& t)
           {
               fs::copy_file (t.dir / "in.wav", t.dir / "locked.wav");
-              return ! isRoot() && chmod (t.path ("locked.wav").c_str(), 0) == 0;
-          } },
+              return chmod (t.path ("locked.wav").c_str(), 0) == 0;
+          },
+          {}, 0, true },
+        { "a folder that cannot be written names the permission, and OUTPUT stays",
+          { "{in.wav}", "{old.wav}" }, 1, "Permission denied", {},
+          [] (RendererSafety& t) { return chmod (t.path ("old.wav").c_str(), 0666) == 0 && chmod (t.dir.c_str(), 0755) == 0; },
+          {}, 0, true },
         { "AIFF-C input is read by its content",
           { "--quiet", "{take.aifc}", "{out.wav}" }, 0, "", { "out.wav" },
           [] (RendererSafety& t) { writeBytes (t.dir / "take.aifc", aifcBytes (2, 1200)); return true; },
@@ -678,7 +713,7 @@ TEST_F (RendererSafety, HostileCasesNeverTouchWhatTheyDoNotOwn)
                 kill (pid, c.signal);
                 signalled = true;
             }
-        });
+        }, c.asOtherUser && isRoot() ? nobody : 0);
 
         EXPECT_EQ (run.exitCode, c.exitCode) << run.err;
         if (std::string (c.stderrHas).empty())
