@@ -205,6 +205,12 @@ public:
                     decodedOne = FLAC__stream_decoder_seek_absolute (decoder, (FLAC__uint64) startSampleInFile) && pendingLength > 0;
                 }
             }
+            // A frame that does not hold the sample asked for is damage too: the audio ends.
+            if (decodedOne && ! (startSampleInFile >= pendingStart && startSampleInFile < pendingStart + pendingLength))
+            {
+                broken = true;
+                decodedOne = false;
+            }
             if (! decodedOne)
             {
                 // Past the end or the damage: silence (the renderer never asks for it).
@@ -267,6 +273,12 @@ private:
         const int n = (int) header.blocksize;
         if (r.counting)
         {
+            // Frames follow each other without gaps or overlaps; anything else is damage.
+            if ((juce::int64) header.number.sample_number != r.decoded)
+            {
+                r.broken = true;
+                return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+            }
             r.decoded += n;
             return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
         }
