@@ -81,8 +81,9 @@ juce::String describeWavEncoding (juce::InputStream& in)
             case 7: return "µ-law is not supported";
             case 0x11: return "IMA ADPCM is not supported";
             case 0x55: return "MPEG audio in WAV is not supported";
-            default: return "its encoding (format tag 0x" + juce::String::toHexString ((int) tag).paddedLeft ('0', 4)
-                            + ") is not supported";
+            default:
+                return "its encoding (format tag 0x" + juce::String::toHexString ((int) tag).paddedLeft ('0', 4) +
+                       ") is not supported";
         }
     }
     return "it has no format chunk";
@@ -121,7 +122,7 @@ juce::String describeAiffEncoding (juce::InputStream& in)
     }
     return "it has no COMM chunk";
 }
-} // namespace
+}   // namespace
 
 /** FLAC through libFLAC directly, stricter than JUCE's reader: a frame whose channel count or
     sample size differs from the stream's, or any decoding error, ends the audio there instead
@@ -130,13 +131,14 @@ juce::String describeAiffEncoding (juce::InputStream& in)
 class StrictFlacReader final : public juce::AudioFormatReader
 {
 public:
-    explicit StrictFlacReader (juce::InputStream* in) : juce::AudioFormatReader (in, "FLAC file")
+    explicit StrictFlacReader (juce::InputStream* in)
+        : juce::AudioFormatReader (in, "FLAC file")
     {
         decoder = FLAC__stream_decoder_new();
-        if (decoder == nullptr
-            || FLAC__stream_decoder_init_stream (decoder, readCallback, seekCallback, tellCallback, lengthCallback, eofCallback,
-                                                 writeCallback, metadataCallback, errorCallback, this)
-                   != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+        if (decoder == nullptr ||
+            FLAC__stream_decoder_init_stream (decoder, readCallback, seekCallback, tellCallback, lengthCallback,
+                                              eofCallback, writeCallback, metadataCallback, errorCallback,
+                                              this) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
             return;
 
         if (! FLAC__stream_decoder_process_until_end_of_metadata (decoder) || ! gotStreamInfo)
@@ -179,7 +181,8 @@ public:
                     if (destChannels[c] != nullptr)
                     {
                         if (c < (int) pending.size())
-                            std::memcpy (destChannels[c] + startOffsetInDestBuffer, pending[(size_t) c].data() + offset, (size_t) n * sizeof (int));
+                            std::memcpy (destChannels[c] + startOffsetInDestBuffer, pending[(size_t) c].data() + offset,
+                                         (size_t) n * sizeof (int));
                         else
                             std::memset (destChannels[c] + startOffsetInDestBuffer, 0, (size_t) n * sizeof (int));
                     }
@@ -202,7 +205,8 @@ public:
                 else
                 {
                     pendingStart = startSampleInFile;
-                    decodedOne = FLAC__stream_decoder_seek_absolute (decoder, (FLAC__uint64) startSampleInFile) && pendingLength > 0;
+                    decodedOne = FLAC__stream_decoder_seek_absolute (decoder, (FLAC__uint64) startSampleInFile) &&
+                                 pendingLength > 0;
                 }
             }
             // A frame that does not hold the sample asked for is damage too: the audio ends.
@@ -226,7 +230,8 @@ public:
 private:
     static StrictFlacReader& self (void* data) { return *static_cast<StrictFlacReader*> (data); }
 
-    static FLAC__StreamDecoderReadStatus readCallback (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* data)
+    static FLAC__StreamDecoderReadStatus readCallback (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+                                                       void* data)
     {
         auto& r = self (data);
         const int got = r.input->read (buffer, (int) juce::jmin (*bytes, (size_t) (1 << 20)));
@@ -239,7 +244,8 @@ private:
         auto& r = self (data);
         if (offset > (FLAC__uint64) r.input->getTotalLength())
             return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
-        return r.input->setPosition ((juce::int64) offset) ? FLAC__STREAM_DECODER_SEEK_STATUS_OK : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+        return r.input->setPosition ((juce::int64) offset) ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
+                                                           : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
     }
 
     static FLAC__StreamDecoderTellStatus tellCallback (const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data)
@@ -254,10 +260,7 @@ private:
         return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
     }
 
-    static FLAC__bool eofCallback (const FLAC__StreamDecoder*, void* data)
-    {
-        return self (data).input->isExhausted();
-    }
+    static FLAC__bool eofCallback (const FLAC__StreamDecoder*, void* data) { return self (data).input->isExhausted(); }
 
     static FLAC__StreamDecoderWriteStatus writeCallback (const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                                          const FLAC__int32* const buffer[], void* data)
@@ -309,7 +312,8 @@ private:
         r.sampleRate = info.sample_rate;
         r.numChannels = info.channels;
         r.bitsPerSample = info.bits_per_sample;
-        r.counted = (juce::int64) juce::jmin (info.total_samples, (FLAC__uint64) std::numeric_limits<juce::int64>::max() / 2);
+        r.counted =
+            (juce::int64) juce::jmin (info.total_samples, (FLAC__uint64) std::numeric_limits<juce::int64>::max() / 2);
         r.usesFloatingPointData = false;
     }
 
@@ -335,7 +339,10 @@ public:
 class AudioInput::TrackingStream final : public juce::InputStream
 {
 public:
-    explicit TrackingStream (std::unique_ptr<juce::InputStream> s) : source (std::move (s)) {}
+    explicit TrackingStream (std::unique_ptr<juce::InputStream> s)
+        : source (std::move (s))
+    {
+    }
 
     juce::int64 getTotalLength() override { return source->getTotalLength(); }
     bool isExhausted() override { return source->isExhausted(); }
@@ -402,10 +409,7 @@ private:
 AudioInput::AudioInput() = default;
 AudioInput::~AudioInput() = default;
 
-bool AudioInput::isSupportedChannelCount (int n)
-{
-    return n == 1 || n == 2 || n == 4 || n == 6 || n == 8;
-}
+bool AudioInput::isSupportedChannelCount (int n) { return n == 1 || n == 2 || n == 4 || n == 6 || n == 8; }
 
 juce::Result AudioInput::openFile (const juce::String& path)
 {
@@ -479,14 +483,17 @@ juce::Result AudioInput::open (std::unique_ptr<juce::InputStream> stream, const 
 
     const auto bits = (int) reader->bitsPerSample;
     const bool floating = reader->usesFloatingPointData;
-    if (uncompressed && ((floating && bits != 32) || (! floating && bits != 8 && bits != 16 && bits != 24 && bits != 32)))
-        return juce::Result::fail ("cannot read " + name + " (" + format + "): " + juce::String (bits) + "-bit "
-                                   + (floating ? "floating point" : "integer samples") + " are not supported");
+    if (uncompressed &&
+        ((floating && bits != 32) || (! floating && bits != 8 && bits != 16 && bits != 24 && bits != 32)))
+        return juce::Result::fail ("cannot read " + name + " (" + format + "): " + juce::String (bits) + "-bit " +
+                                   (floating ? "floating point" : "integer samples") + " are not supported");
     if (! uncompressed && (bits < 4 || bits > 32))
-        return juce::Result::fail ("cannot read " + name + " (FLAC): " + juce::String (bits) + "-bit samples are not supported");
+        return juce::Result::fail ("cannot read " + name + " (FLAC): " + juce::String (bits) +
+                                   "-bit samples are not supported");
 
     if (! isSupportedChannelCount ((int) reader->numChannels))
-        return juce::Result::fail (name + " has " + juce::String (reader->numChannels) + " channels; Orvel Pan takes 1, 2, 4, 6 or 8");
+        return juce::Result::fail (name + " has " + juce::String (reader->numChannels) +
+                                   " channels; Orvel Pan takes 1, 2, 4, 6 or 8");
     if (! (reader->sampleRate >= 1.0 && reader->sampleRate <= 1.0e6) || reader->lengthInSamples < 0)
         return juce::Result::fail (name + " has no usable sample rate or length");
 

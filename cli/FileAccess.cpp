@@ -12,107 +12,112 @@ namespace FileAccess
 {
 namespace
 {
-// Temporary files to remove when a signal ends the process: plain arrays, so that the handler
-// touches nothing but async-signal-safe calls.
-constexpr int cleanupSlots = 4;
-char cleanupPaths[cleanupSlots][PATH_MAX + 1];
-volatile sig_atomic_t cleanupInUse[cleanupSlots] = {};
+    // Temporary files to remove when a signal ends the process: plain arrays, so that the handler
+    // touches nothing but async-signal-safe calls.
+    constexpr int cleanupSlots = 4;
+    char cleanupPaths[cleanupSlots][PATH_MAX + 1];
+    volatile sig_atomic_t cleanupInUse[cleanupSlots] = {};
 
-const int cleanupSignals[] = { SIGINT, SIGTERM, SIGHUP };
+    const int cleanupSignals[] = { SIGINT, SIGTERM, SIGHUP };
 
-extern "C" void removeTemporariesAndEnd (int signalNumber)
-{
-    for (int i = 0; i < cleanupSlots; ++i)
-        if (cleanupInUse[i] != 0)
-            ::unlink (cleanupPaths[i]);
+    extern "C" void removeTemporariesAndEnd (int signalNumber)
+    {
+        for (int i = 0; i < cleanupSlots; ++i)
+            if (cleanupInUse[i] != 0)
+                ::unlink (cleanupPaths[i]);
 
-    ::signal (signalNumber, SIG_DFL);
-    ::raise (signalNumber);
-}
+        ::signal (signalNumber, SIG_DFL);
+        ::raise (signalNumber);
+    }
 
-/** Holds back the cleanup signals while a temporary file is registered or moved into place, so
+    /** Holds back the cleanup signals while a temporary file is registered or moved into place, so
     that the handler never sees a half-made entry nor removes a file that has just become OUTPUT. */
-class SignalsHeld
-{
-public:
-    SignalsHeld()
+    class SignalsHeld
     {
-        sigset_t held;
-        sigemptyset (&held);
-        for (auto s : cleanupSignals)
-            sigaddset (&held, s);
-        sigprocmask (SIG_BLOCK, &held, &previous);
-    }
-
-    ~SignalsHeld() { sigprocmask (SIG_SETMASK, &previous, nullptr); }
-
-private:
-    sigset_t previous;
-};
-
-int registerForCleanup (const std::string& path)
-{
-    if (path.size() > PATH_MAX)
-        return -1;
-    const SignalsHeld held;
-    for (int i = 0; i < cleanupSlots; ++i)
-    {
-        if (cleanupInUse[i] == 0)
+    public:
+        SignalsHeld()
         {
-            std::memcpy (cleanupPaths[i], path.c_str(), path.size() + 1);
-            cleanupInUse[i] = 1;
-            return i;
+            sigset_t held;
+            sigemptyset (&held);
+            for (auto s : cleanupSignals)
+                sigaddset (&held, s);
+            sigprocmask (SIG_BLOCK, &held, &previous);
         }
-    }
-    return -1;
-}
 
-void unregisterCleanup (int slot)
-{
-    if (slot >= 0)
-        cleanupInUse[slot] = 0;
-}
+        ~SignalsHeld() { sigprocmask (SIG_SETMASK, &previous, nullptr); }
 
-juce::String absolute (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path).getFullPathName();
-}
+    private:
+        sigset_t previous;
+    };
 
-std::string folderOf (const std::string& path)
-{
-    const auto slash = path.find_last_of ('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr (0, slash);
-}
-
-std::string nameOf (const std::string& path)
-{
-    const auto slash = path.find_last_of ('/');
-    return slash == std::string::npos ? path : path.substr (slash + 1);
-}
-
-juce::String kindOf (mode_t mode)
-{
-    if (S_ISDIR (mode)) return "a folder";
-    if (S_ISBLK (mode)) return "a block device";
-    if (S_ISSOCK (mode)) return "a socket";
-    if (S_ISFIFO (mode)) return "a FIFO";
-    if (S_ISCHR (mode)) return "a character device";
-    return "not a regular file";
-}
-
-mode_t currentUmask()
-{
-    static const mode_t mask = []
+    int registerForCleanup (const std::string& path)
     {
-        const mode_t m = ::umask (022);
-        ::umask (m);
-        return m;
-    }();
-    return mask;
-}
-} // namespace
+        if (path.size() > PATH_MAX)
+            return -1;
+        const SignalsHeld held;
+        for (int i = 0; i < cleanupSlots; ++i)
+        {
+            if (cleanupInUse[i] == 0)
+            {
+                std::memcpy (cleanupPaths[i], path.c_str(), path.size() + 1);
+                cleanupInUse[i] = 1;
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    void unregisterCleanup (int slot)
+    {
+        if (slot >= 0)
+            cleanupInUse[slot] = 0;
+    }
+
+    juce::String absolute (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path).getFullPathName();
+    }
+
+    std::string folderOf (const std::string& path)
+    {
+        const auto slash = path.find_last_of ('/');
+        if (slash == std::string::npos)
+            return ".";
+        return slash == 0 ? "/" : path.substr (0, slash);
+    }
+
+    std::string nameOf (const std::string& path)
+    {
+        const auto slash = path.find_last_of ('/');
+        return slash == std::string::npos ? path : path.substr (slash + 1);
+    }
+
+    juce::String kindOf (mode_t mode)
+    {
+        if (S_ISDIR (mode))
+            return "a folder";
+        if (S_ISBLK (mode))
+            return "a block device";
+        if (S_ISSOCK (mode))
+            return "a socket";
+        if (S_ISFIFO (mode))
+            return "a FIFO";
+        if (S_ISCHR (mode))
+            return "a character device";
+        return "not a regular file";
+    }
+
+    mode_t currentUmask()
+    {
+        static const mode_t mask = []
+        {
+            const mode_t m = ::umask (022);
+            ::umask (m);
+            return m;
+        }();
+        return mask;
+    }
+}   // namespace
 
 //==============================================================================
 bool Identity::operator== (const Identity& other) const
@@ -122,10 +127,7 @@ bool Identity::operator== (const Identity& other) const
     return device == other.device && inode == other.inode && (exists || name == other.name);
 }
 
-juce::String describeError (int error)
-{
-    return juce::String (std::strerror (error));
-}
+juce::String describeError (int error) { return juce::String (std::strerror (error)); }
 
 juce::Result resolveLinks (const juce::String& path, juce::String& resolved)
 {
@@ -238,7 +240,8 @@ juce::Result readWholeFile (const juce::String& path, juce::int64 sizeLimit, juc
 }
 
 //==============================================================================
-DescriptorInputStream::DescriptorInputStream (int fileDescriptor) : fd (fileDescriptor)
+DescriptorInputStream::DescriptorInputStream (int fileDescriptor)
+    : fd (fileDescriptor)
 {
     struct stat info;
     if (::fstat (fd, &info) == 0)
@@ -283,7 +286,8 @@ bool DescriptorInputStream::setPosition (juce::int64 newPosition)
 }
 
 //==============================================================================
-DescriptorOutputStream::DescriptorOutputStream (int fileDescriptor, bool allowSeeking) : fd (fileDescriptor)
+DescriptorOutputStream::DescriptorOutputStream (int fileDescriptor, bool allowSeeking)
+    : fd (fileDescriptor)
 {
     struct stat info;
     seekable = allowSeeking && ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && ::lseek (fd, 0, SEEK_CUR) >= 0;
@@ -371,7 +375,9 @@ void installSignalCleanup()
 {
     for (auto s : cleanupSignals)
     {
-        struct sigaction action {};
+        struct sigaction action
+        {
+        };
         action.sa_handler = removeTemporariesAndEnd;
         sigemptyset (&action.sa_mask);
         for (auto other : cleanupSignals)
@@ -383,10 +389,7 @@ void installSignalCleanup()
     currentUmask();
 }
 
-OutputTarget::~OutputTarget()
-{
-    discard();
-}
+OutputTarget::~OutputTarget() { discard(); }
 
 juce::Result OutputTarget::failed (const juce::String& doing, int error)
 {
@@ -400,8 +403,8 @@ juce::Result OutputTarget::open (const juce::String& path, const juce::String& w
     if (path == "-")
     {
         if (::isatty (STDOUT_FILENO) != 0)
-            return juce::Result::fail ("standard output is a terminal; redirect it to a file or a program, or name "
-                                       + what + " as a file");
+            return juce::Result::fail ("standard output is a terminal; redirect it to a file or a program, or name " +
+                                       what + " as a file");
         target = "standard output";
         streaming = true;
         fd = STDOUT_FILENO;
@@ -486,8 +489,8 @@ juce::Result OutputTarget::commit()
     // The final file keeps the permissions (and, where allowed, the owner) of the one it
     // replaces; a new file gets what the umask allows.
     const mode_t mode = existed ? existingMode : (mode_t) (0666 & ~currentUmask());
-    if (existed && (existingOwner != ::geteuid() || existingGroup != ::getegid()))
-        [[maybe_unused]] const int ignored = ::fchown (fd, existingOwner, existingGroup);
+    if (existed && (existingOwner != ::geteuid() || existingGroup != ::getegid())) [[maybe_unused]]
+        const int ignored = ::fchown (fd, existingOwner, existingGroup);
     if (::fchmod (fd, mode) != 0)
         return failed ("cannot set the permissions of " + described + " " + target, errno);
     if (::fsync (fd) != 0)
@@ -533,4 +536,4 @@ void OutputTarget::discard()
         temporary.clear();
     }
 }
-} // namespace FileAccess
+}   // namespace FileAccess

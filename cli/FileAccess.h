@@ -150,4 +150,4 @@ private:
     int cleanupSlot = -1;
     std::unique_ptr<DescriptorOutputStream> output;
 };
-} // namespace FileAccess
+}   // namespace FileAccess

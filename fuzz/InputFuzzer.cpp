@@ -22,7 +22,7 @@ constexpr juce::int64 framesToRead = 1 << 16;   // enough to cross many blocks, 
     std::fprintf (stderr, "input reading: %s\n", what);
     std::abort();
 }
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const unsigned char* data, size_t size)
 {

@@ -22,7 +22,8 @@ juce::MemoryBlock render (juce::AudioFormat& format, int channels, int bits, int
 
     juce::MemoryBlock block;
     auto* stream = new juce::MemoryOutputStream (block, false);
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream, rate, (unsigned int) channels, bits, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (stream, rate, (unsigned int) channels, bits, {}, 0));
     if (writer == nullptr)
     {
         delete stream;
@@ -48,7 +49,7 @@ size_t wavDataSizeOffset (const juce::MemoryBlock& wav)
             return i + 4;
     return 0;
 }
-} // namespace
+}   // namespace
 
 int main (int argc, char** argv)
 {
@@ -67,7 +68,8 @@ int main (int argc, char** argv)
     for (int channels : { 1, 2, 4, 6, 8 })
         save (folder, "valid-wav-16-" + juce::String (channels) + "ch.wav", render (wav, channels, 16, 40));
     for (int bits : { 8, 24, 32 })
-        save (folder, "valid-wav-" + juce::String (bits) + (bits == 32 ? "-float" : "") + ".wav", render (wav, 2, bits, 64));
+        save (folder, "valid-wav-" + juce::String (bits) + (bits == 32 ? "-float" : "") + ".wav",
+              render (wav, 2, bits, 64));
     for (int bits : { 8, 16, 24 })
         save (folder, "valid-aiff-" + juce::String (bits) + ".aiff", render (aiff, 2, bits, 64, 44100.0));
     for (int bits : { 16, 24 })

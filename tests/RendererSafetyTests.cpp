@@ -192,7 +192,7 @@ std::map<std::string, Entry> snapshot (const fs::path& folder)
 //==============================================================================
 struct RenderRun
 {
-    int exitCode = -1;       // the status, or minus the signal that ended it
+    int exitCode = -1;   // the status, or minus the signal that ended it
     std::string out, err;
 };
 
@@ -275,7 +275,8 @@ RenderRun runRenderer (const std::vector<std::string>& arguments, const fs::path
 std::unique_ptr<juce::AudioFormatReader> readerFor (const std::string& bytes)
 {
     auto* stream = new juce::MemoryInputStream (bytes.data(), bytes.size(), true);
-    for (auto* format : std::initializer_list<juce::AudioFormat*> { new juce::WavAudioFormat(), new juce::FlacAudioFormat() })
+    for (auto* format :
+         std::initializer_list<juce::AudioFormat*> { new juce::WavAudioFormat(), new juce::FlacAudioFormat() })
     {
         std::unique_ptr<juce::AudioFormat> owned (format);
         stream->setPosition (0);
@@ -307,9 +308,15 @@ float checkRendered (const std::string& bytes, juce::int64 frames, const char* w
     return largest;
 }
 
-bool isRoot()
+bool isRoot() { return geteuid() == 0; }
+
+/** Whether another user can reach files in the folder (every folder above it searchable). */
+bool othersCanReach (const fs::path& folder)
 {
-    return geteuid() == 0;
+    for (auto p = folder; ! p.empty() && p != p.root_path(); p = p.parent_path())
+        if ((fs::status (p).permissions() & fs::perms::others_exec) == fs::perms::none)
+            return false;
+    return true;
 }
 
 //==============================================================================
@@ -338,7 +345,12 @@ public:
         dir = base / ("case-" + std::to_string (index));
         fs::create_directories (dir);
 
-        writeBytes (dir / "in.wav", wavBytes (3, 2, 32, floatData (2000, 2, [] (int f, int c) { return 0.5f * std::sin (0.01f * (float) f * (float) (c + 1)); }), 2000 * 8));
+        writeBytes (
+            dir / "in.wav",
+            wavBytes (3, 2, 32,
+                      floatData (2000, 2,
+                                 [] (int f, int c) { return 0.5f * std::sin (0.01f * (float) f * (float) (c + 1)); }),
+                      2000 * 8));
         writeBytes (dir / "old.wav", "an earlier render");
 
         CorvaneAudioProcessor processor;
@@ -362,8 +374,12 @@ public:
         writeBytes (mountPoint / "old.wav", "an earlier render");
         const int fd = ::open ((mountPoint / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
         const std::string block (512, 'x');
-        while (fd >= 0 && ::write (fd, block.data(), block.size()) > 0) {}
-        while (fd >= 0 && ::write (fd, block.data(), 1) > 0) {}
+        while (fd >= 0 && ::write (fd, block.data(), block.size()) > 0)
+        {
+        }
+        while (fd >= 0 && ::write (fd, block.data(), 1) > 0)
+        {
+        }
         ::close (fd);
         return true;
     }
@@ -381,14 +397,14 @@ public:
 struct HostileCase
 {
     const char* what;
-    std::vector<std::string> arguments;   // {name} is dir/name
-    int exitCode;                          // minus a signal: ended by it
-    const char* stderrHas;                 // "" for an empty stderr
-    std::vector<std::string> mayChange;    // what the run may write (OUTPUT, --save-state)
-    std::function<bool (RendererSafety&)> prepare = {};                 // false: cannot run here
+    std::vector<std::string> arguments;                   // {name} is dir/name
+    int exitCode;                                         // minus a signal: ended by it
+    const char* stderrHas;                                // "" for an empty stderr
+    std::vector<std::string> mayChange;                   // what the run may write (OUTPUT, --save-state)
+    std::function<bool (RendererSafety&)> prepare = {};   // false: cannot run here
     std::function<void (RendererSafety&, const RenderRun&)> check = {};
-    int signal = 0;                        // sent once the temporary file shows up
-    bool asOtherUser = false;              // run as nobody when the tests run as root
+    int signal = 0;             // sent once the temporary file shows up
+    bool asOtherUser = false;   // run as nobody when the tests run as root
 };
 
 std::string expand (const std::string& argument, const fs::path& dir)
@@ -412,27 +428,28 @@ public:
         fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         stop = false;
         bytes.clear();
-        thread = std::thread ([this]
-        {
-            bool sawData = false;
-            char chunk[65536];
-            while (fd >= 0)
+        thread = std::thread (
+            [this]
             {
-                pollfd request { fd, POLLIN, 0 };
-                poll (&request, 1, 20);
-                const auto got = ::read (fd, chunk, sizeof (chunk));
-                if (got > 0)
+                bool sawData = false;
+                char chunk[65536];
+                while (fd >= 0)
                 {
-                    bytes.append (chunk, (size_t) got);
-                    sawData = true;
-                    continue;
+                    pollfd request { fd, POLLIN, 0 };
+                    poll (&request, 1, 20);
+                    const auto got = ::read (fd, chunk, sizeof (chunk));
+                    if (got > 0)
+                    {
+                        bytes.append (chunk, (size_t) got);
+                        sawData = true;
+                        continue;
+                    }
+                    if ((got == 0 && sawData) || (stop && got <= 0))
+                        break;
+                    if (got == 0)
+                        std::this_thread::sleep_for (std::chrono::milliseconds (5));
                 }
-                if ((got == 0 && sawData) || (stop && got <= 0))
-                    break;
-                if (got == 0)
-                    std::this_thread::sleep_for (std::chrono::milliseconds (5));
-            }
-        });
+            });
     }
 
     /** What was read; waits for the reader only once the renderer has ended. */
@@ -463,7 +480,7 @@ bool hasTemporaryFile (const fs::path& folder)
             return true;
     return false;
 }
-} // namespace
+}   // namespace
 
 TEST_F (RendererSafety, HostileCasesNeverTouchWhatTheyDoNotOwn)
 {
@@ -472,13 +489,24 @@ TEST_F (RendererSafety, HostileCasesNeverTouchWhatTheyDoNotOwn)
 
     const HostileCase cases[] = {
         { "character device as OUTPUT is written into and stays a device",
-          { "--quiet", "{in.wav}", "{null}" }, 0, "", {},
-          [] (RendererSafety& t) { return isRoot() && mknod (t.path ("null").c_str(), S_IFCHR | 0666, makedev (1, 3)) == 0; } },
+          { "--quiet", "{in.wav}", "{null}" },
+          0,
+          "",
+          {},
+          [] (RendererSafety& t)
+          { return isRoot() && mknod (t.path ("null").c_str(), S_IFCHR | 0666, makedev (1, 3)) == 0; } },
         { "a device that fails the write names the cause",
-          { "--quiet", "{in.wav}", "{full-device}" }, 1, "No space left on device", {},
-          [] (RendererSafety& t) { return isRoot() && mknod (t.path ("full-device").c_str(), S_IFCHR | 0666, makedev (1, 7)) == 0; } },
+          { "--quiet", "{in.wav}", "{full-device}" },
+          1,
+          "No space left on device",
+          {},
+          [] (RendererSafety& t)
+          { return isRoot() && mknod (t.path ("full-device").c_str(), S_IFCHR | 0666, makedev (1, 7)) == 0; } },
         { "FIFO as OUTPUT gets a whole WAV stream and stays a FIFO",
-          { "--quiet", "{in.wav}", "{pipe}" }, 0, "", {},
+          { "--quiet", "{in.wav}", "{pipe}" },
+          0,
+          "",
+          {},
           [&] (RendererSafety& t)
           {
               if (mkfifo (t.path ("pipe").c_str(), 0644) != 0)
@@ -488,71 +516,151 @@ TEST_F (RendererSafety, HostileCasesNeverTouchWhatTheyDoNotOwn)
           },
           [&] (RendererSafety&, const RenderRun&) { checkRendered (fifoReader.finish(), 2000, "FIFO"); } },
         { "- writes the WAV to standard output, the summary to stderr",
-          { "{in.wav}", "-" }, 0, "wrote standard output", {}, {},
+          { "{in.wav}", "-" },
+          0,
+          "wrote standard output",
+          {},
+          {},
           [] (RendererSafety&, const RenderRun& run) { checkRendered (run.out, 2000, "standard output"); } },
         { "symbolic link as OUTPUT: the link stays, its target is replaced",
-          { "--quiet", "{in.wav}", "{link.wav}" }, 0, "", { "old.wav" },
-          [] (RendererSafety& t) { fs::create_symlink ("old.wav", t.dir / "link.wav"); return true; },
-          [] (RendererSafety& t, const RenderRun&) { checkRendered (readBytes (t.dir / "old.wav"), 2000, "link target"); } },
-        { "existing OUTPUT keeps its permissions",
-          { "--quiet", "{in.wav}", "{old.wav}" }, 0, "", { "old.wav" },
-          [] (RendererSafety& t) { return chmod (t.path ("old.wav").c_str(), 0600) == 0; },
-          [] (RendererSafety& t, const RenderRun&)
+          { "--quiet", "{in.wav}", "{link.wav}" },
+          0,
+          "",
+          { "old.wav" },
+          [] (RendererSafety& t)
           {
+              fs::create_symlink ("old.wav", t.dir / "link.wav");
+              return true;
+          },
+          [] (RendererSafety& t, const RenderRun&)
+          { checkRendered (readBytes (t.dir / "old.wav"), 2000, "link target"); } },
+        { "existing OUTPUT keeps its permissions",
+          { "--quiet", "{in.wav}", "{old.wav}" },
+          0,
+          "",
+          { "old.wav" },
+          [] (RendererSafety& t) { return chmod (t.path ("old.wav").c_str(), 0600) == 0; },
+          [] (RendererSafety& t, const RenderRun&) {
               EXPECT_EQ (fs::status (t.dir / "old.wav").permissions(), fs::perms::owner_read | fs::perms::owner_write);
           } },
         { "--save-state naming INPUT is refused",
-          { "--save-state", "{in.wav}", "{in.wav}", "{out.wav}" }, 1, "the --save-state file is the same file as INPUT", {} },
+          { "--save-state", "{in.wav}", "{in.wav}", "{out.wav}" },
+          1,
+          "the --save-state file is the same file as INPUT",
+          {} },
         { "--save-state naming OUTPUT is refused",
-          { "--save-state", "{out.wav}", "{in.wav}", "{out.wav}" }, 1, "the --save-state file is the same file as OUTPUT", {} },
+          { "--save-state", "{out.wav}", "{in.wav}", "{out.wav}" },
+          1,
+          "the --save-state file is the same file as OUTPUT",
+          {} },
         { "--save-state through a link to INPUT is refused",
-          { "--save-state", "{in-link}", "{in.wav}", "{out.wav}" }, 1, "same file as INPUT", {},
-          [] (RendererSafety& t) { fs::create_symlink ("in.wav", t.dir / "in-link"); return true; } },
+          { "--save-state", "{in-link}", "{in.wav}", "{out.wav}" },
+          1,
+          "same file as INPUT",
+          {},
+          [] (RendererSafety& t)
+          {
+              fs::create_symlink ("in.wav", t.dir / "in-link");
+              return true;
+          } },
         { "OUTPUT as a hard link of INPUT is refused",
-          { "{in.wav}", "{hard.wav}" }, 1, "OUTPUT is the same file as INPUT", {},
-          [] (RendererSafety& t) { fs::create_hard_link (t.dir / "in.wav", t.dir / "hard.wav"); return true; } },
+          { "{in.wav}", "{hard.wav}" },
+          1,
+          "OUTPUT is the same file as INPUT",
+          {},
+          [] (RendererSafety& t)
+          {
+              fs::create_hard_link (t.dir / "in.wav", t.dir / "hard.wav");
+              return true;
+          } },
         { "--state and --save-state naming one file is refused",
-          { "--state", "{stereo.state}", "--gain", "-3", "--save-state", "{./stereo.state}" }, 1, "same file as the --state file", {} },
+          { "--state", "{stereo.state}", "--gain", "-3", "--save-state", "{./stereo.state}" },
+          1,
+          "same file as the --state file",
+          {} },
         { "OUTPUT naming the --state file is refused",
-          { "--state", "{stereo.state}", "{in.wav}", "{stereo.state}" }, 1, "OUTPUT is the same file as the --state file", {} },
+          { "--state", "{stereo.state}", "{in.wav}", "{stereo.state}" },
+          1,
+          "OUTPUT is the same file as the --state file",
+          {} },
         { "--save-state on a full disk fails and keeps the previous state",
-          { "--azimuth", "10", "--save-state", "{full/prev.state}" }, 1, "No space left on device", {},
+          { "--azimuth", "10", "--save-state", "{full/prev.state}" },
+          1,
+          "No space left on device",
+          {},
           [] (RendererSafety& t) { return isRoot() && t.makeFullDisk(); } },
         { "a render to a full disk fails, keeps OUTPUT and leaves no temporary file",
-          { "--quiet", "{in.wav}", "{full/old.wav}" }, 1, "No space left on device", {},
+          { "--quiet", "{in.wav}", "{full/old.wav}" },
+          1,
+          "No space left on device",
+          {},
           [] (RendererSafety& t) { return isRoot() && t.makeFullDisk(); } },
         { "a header claiming 2 GB renders the frames present and says so",
-          { "--quiet", "{lying.wav}", "{out.wav}" }, 0, "the header counts 536870911 frames but the file holds 1000", { "out.wav" },
-          [] (RendererSafety& t) { writeBytes (t.dir / "lying.wav", wavBytes (1, 2, 16, int16Data (1000, 2, false), 0x7ffffffc)); return true; },
-          [] (RendererSafety& t, const RenderRun&) { checkRendered (readBytes (t.dir / "out.wav"), 1000, "lying header"); } },
+          { "--quiet", "{lying.wav}", "{out.wav}" },
+          0,
+          "the header counts 536870911 frames but the file holds 1000",
+          { "out.wav" },
+          [] (RendererSafety& t)
+          {
+              writeBytes (t.dir / "lying.wav", wavBytes (1, 2, 16, int16Data (1000, 2, false), 0x7ffffffc));
+              return true;
+          },
+          [] (RendererSafety& t, const RenderRun&)
+          { checkRendered (readBytes (t.dir / "out.wav"), 1000, "lying header"); } },
         { "--strict refuses a header claiming more than the file holds",
-          { "--strict", "{lying.wav}", "{old.wav}" }, 1, "refused with --strict", {},
-          [] (RendererSafety& t) { writeBytes (t.dir / "lying.wav", wavBytes (1, 2, 16, int16Data (1000, 2, false), 0x7ffffffc)); return true; } },
+          { "--strict", "{lying.wav}", "{old.wav}" },
+          1,
+          "refused with --strict",
+          {},
+          [] (RendererSafety& t)
+          {
+              writeBytes (t.dir / "lying.wav", wavBytes (1, 2, 16, int16Data (1000, 2, false), 0x7ffffffc));
+              return true;
+          } },
         { "a recording cut short mid-frame renders the whole frames and says so",
-          { "--quiet", "{cut.wav}", "{out.wav}" }, 0, "the header counts 4000 frames but the file holds 1500", { "out.wav" },
+          { "--quiet", "{cut.wav}", "{out.wav}" },
+          0,
+          "the header counts 4000 frames but the file holds 1500",
+          { "out.wav" },
           [] (RendererSafety& t)
           {
               const auto whole = wavBytes (1, 2, 16, int16Data (4000, 2, false), 16000);
               writeBytes (t.dir / "cut.wav", whole.substr (0, 44 + 1500 * 4 + 3));
               return true;
           },
-          [] (RendererSafety& t, const RenderRun&) { checkRendered (readBytes (t.dir / "out.wav"), 1500, "cut short"); } },
+          [] (RendererSafety& t, const RenderRun&)
+          { checkRendered (readBytes (t.dir / "out.wav"), 1500, "cut short"); } },
         { "a header counting 0 frames is refused, not rendered as an empty file",
-          { "{empty.wav}", "{old.wav}" }, 1, "holds no audio", {},
-          [] (RendererSafety& t) { writeBytes (t.dir / "empty.wav", wavBytes (1, 2, 16, int16Data (500, 2, false), 0)); return true; } },
+          { "{empty.wav}", "{old.wav}" },
+          1,
+          "holds no audio",
+          {},
+          [] (RendererSafety& t)
+          {
+              writeBytes (t.dir / "empty.wav", wavBytes (1, 2, 16, int16Data (500, 2, false), 0));
+              return true;
+          } },
         { "NaN and infinities are rendered as silence and reported with the first place",
-          { "{nan.wav}", "{out.wav}" }, 0, "nan.wav has 3 samples that are not finite (NaN or infinity), rendered as silence; the first at frame 10, channel 2", { "out.wav" },
+          { "{nan.wav}", "{out.wav}" },
+          0,
+          "nan.wav has 3 samples that are not finite (NaN or infinity), rendered as silence; the first at frame 10, "
+          "channel 2",
+          { "out.wav" },
           [] (RendererSafety& t)
           {
               const auto signal = [] (int f, int c) { return 0.25f * std::sin (0.02f * (float) (f + 50 * c)); };
               const auto damaged = [signal] (int f, int c)
               {
-                  if (f == 10 && c == 1) return std::numeric_limits<float>::quiet_NaN();
-                  if (f == 20 && c == 0) return std::numeric_limits<float>::infinity();
-                  if (f == 30 && c == 1) return -std::numeric_limits<float>::infinity();
+                  if (f == 10 && c == 1)
+                      return std::numeric_limits<float>::quiet_NaN();
+                  if (f == 20 && c == 0)
+                      return std::numeric_limits<float>::infinity();
+                  if (f == 30 && c == 1)
+                      return -std::numeric_limits<float>::infinity();
                   return signal (f, c);
               };
-              const auto clean = [signal] (int f, int c) { return (f == 10 && c == 1) || (f == 20 && c == 0) || (f == 30 && c == 1) ? 0.0f : signal (f, c); };
+              const auto clean = [signal] (int f, int c)
+              { return (f == 10 && c == 1) || (f == 20 && c == 0) || (f == 30 && c == 1) ? 0.0f : signal (f, c); };
               writeBytes (t.dir / "nan.wav", wavBytes (3, 2, 32, floatData (2000, 2, damaged), 2000 * 8));
               writeBytes (t.dir / "clean.wav", wavBytes (3, 2, 32, floatData (2000, 2, clean), 2000 * 8));
               return true;
@@ -561,7 +669,8 @@ TEST_F (RendererSafety, HostileCasesNeverTouchWhatTheyDoNotOwn)
           {
               checkRendered (readBytes (t.dir / "out.wav"), 2000, "NaN input");
               // The same as the input with silence in those places, to the bit.
-              const auto again = runRenderer ({ "--quiet", t.path ("clean.wav"), t.path ("clean-out.wav") }, t.base / "logs");
+              const auto again =
+                  runRenderer ({ "--quiet", t.path ("clean.wav"), t.path ("clean-out.wav") }, t.base / "logs");
               EXPECT_EQ (again.exitCode, 0) << again.err;
               EXPECT_EQ (readBytes (t.dir / "out.wav"), readBytes (t.dir / "clean-out.wav"));
               fs::remove (t.dir / "clean-out.wav");
@@ -570,62 +679,138 @@ TEST_F (RendererSafety, HostileCasesNeverTouchWhatTheyDoNotOwn)
               {
                   const auto at = run.out.find (line);
                   ASSERT_NE (at, std::string::npos) << run.out;
-                  EXPECT_EQ (run.out.substr (at, run.out.find ('\n', at) - at).find ("inf"), std::string::npos) << run.out;
+                  EXPECT_EQ (run.out.substr (at, run.out.find ('\n', at) - at).find ("inf"), std::string::npos)
+                      << run.out;
               }
           } },
         { "infinities in a 16-bit render are silence, not full-scale clicks",
-          { "--quiet", "--bits", "16", "{nan.wav}", "{out.wav}" }, 0, "41 samples that are not finite", { "out.wav" },
+          { "--quiet", "--bits", "16", "{nan.wav}", "{out.wav}" },
+          0,
+          "41 samples that are not finite",
+          { "out.wav" },
           [] (RendererSafety& t)
           {
-              writeBytes (t.dir / "nan.wav", wavBytes (3, 2, 32, floatData (2000, 2, [] (int f, int c)
-              {
-                  return f % 100 == 7 ? (c == 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity())
-                                      : f == 999 && c == 1 ? std::numeric_limits<float>::quiet_NaN() : 0.01f;
-              }), 2000 * 8));
+              writeBytes (t.dir / "nan.wav",
+                          wavBytes (3, 2, 32,
+                                    floatData (2000, 2,
+                                               [] (int f, int c)
+                                               {
+                                                   return f % 100 == 7
+                                                              ? (c == 0 ? std::numeric_limits<float>::infinity()
+                                                                        : -std::numeric_limits<float>::infinity())
+                                                          : f == 999 && c == 1 ? std::numeric_limits<float>::quiet_NaN()
+                                                                               : 0.01f;
+                                               }),
+                                    2000 * 8));
               return true;
           },
-          [] (RendererSafety& t, const RenderRun&) { EXPECT_LT (checkRendered (readBytes (t.dir / "out.wav"), 2000, "16-bit"), 0.05f); } },
+          [] (RendererSafety& t, const RenderRun&)
+          { EXPECT_LT (checkRendered (readBytes (t.dir / "out.wav"), 2000, "16-bit"), 0.05f); } },
         { "--strict refuses a sample that is not finite",
-          { "--strict", "{nan.wav}", "{old.wav}" }, 1, "at frame 3, channel 1; refused with --strict", {},
+          { "--strict", "{nan.wav}", "{old.wav}" },
+          1,
+          "at frame 3, channel 1; refused with --strict",
+          {},
           [] (RendererSafety& t)
           {
-              writeBytes (t.dir / "nan.wav", wavBytes (3, 2, 32, floatData (100, 2, [] (int f, int c)
-              { return f == 3 && c == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.1f; }), 100 * 8));
+              writeBytes (t.dir / "nan.wav",
+                          wavBytes (3, 2, 32,
+                                    floatData (100, 2,
+                                               [] (int f, int c) {
+                                                   return f == 3 && c == 0 ? std::numeric_limits<float>::quiet_NaN()
+                                                                           : 0.1f;
+                                               }),
+                                    100 * 8));
               return true;
           } },
         { "µ-law input names its encoding",
-          { "{mulaw.wav}", "{old.wav}" }, 1, "µ-law is not supported", {},
-          [] (RendererSafety& t) { writeBytes (t.dir / "mulaw.wav", wavBytes (7, 1, 8, std::string (100, '\x7f'), 100)); return true; } },
+          { "{mulaw.wav}", "{old.wav}" },
+          1,
+          "µ-law is not supported",
+          {},
+          [] (RendererSafety& t)
+          {
+              writeBytes (t.dir / "mulaw.wav", wavBytes (7, 1, 8, std::string (100, '\x7f'), 100));
+              return true;
+          } },
         { "64-bit float input names its encoding",
-          { "{double.wav}", "{old.wav}" }, 1, "64-bit floating point is not supported", {},
-          [] (RendererSafety& t) { writeBytes (t.dir / "double.wav", wavBytes (3, 1, 64, std::string (800, '\0'), 800)); return true; } },
+          { "{double.wav}", "{old.wav}" },
+          1,
+          "64-bit floating point is not supported",
+          {},
+          [] (RendererSafety& t)
+          {
+              writeBytes (t.dir / "double.wav", wavBytes (3, 1, 64, std::string (800, '\0'), 800));
+              return true;
+          } },
         { "text named .wav is not audio",
-          { "{text.wav}", "{old.wav}" }, 1, "not a WAV, AIFF or FLAC file", {},
-          [] (RendererSafety& t) { writeBytes (t.dir / "text.wav", "RIFF? no, just text"); return true; } },
+          { "{text.wav}", "{old.wav}" },
+          1,
+          "not a WAV, AIFF or FLAC file",
+          {},
+          [] (RendererSafety& t)
+          {
+              writeBytes (t.dir / "text.wav", "RIFF? no, just text");
+              return true;
+          } },
         { "INPUT that is a FIFO is refused at once, not waited on",
-          { "{in-pipe}", "{old.wav}" }, 1, "is a FIFO, not a file to read", {},
+          { "{in-pipe}", "{old.wav}" },
+          1,
+          "is a FIFO, not a file to read",
+          {},
           [] (RendererSafety& t) { return mkfifo (t.path ("in-pipe").c_str(), 0644) == 0; } },
         { "unreadable INPUT names the permission (run as another user when the tests run as root)",
-          { "{locked.wav}", "{old.wav}" }, 1, "Permission denied", {},
+          { "{locked.wav}", "{old.wav}" },
+          1,
+          "Permission denied",
+          {},
           [] (RendererSafety& t)
           {
               fs::copy_file (t.dir / "in.wav", t.dir / "locked.wav");
-              return chmod (t.path ("locked.wav").c_str(), 0) == 0;
+              return othersCanReach (t.dir) && chmod (t.path ("locked.wav").c_str(), 0) == 0;
           },
-          {}, 0, true },
+          {},
+          0,
+          true },
         { "a folder that cannot be written names the permission, and OUTPUT stays",
-          { "{in.wav}", "{old.wav}" }, 1, "Permission denied", {},
-          [] (RendererSafety& t) { return chmod (t.path ("old.wav").c_str(), 0666) == 0 && chmod (t.dir.c_str(), 0755) == 0; },
-          {}, 0, true },
+          { "{in.wav}", "{old.wav}" },
+          1,
+          "Permission denied",
+          {},
+          [] (RendererSafety& t)
+          {
+              return isRoot() && othersCanReach (t.dir) && chmod (t.path ("old.wav").c_str(), 0666) == 0 &&
+                     chmod (t.path ("in.wav").c_str(), 0644) == 0 && chmod (t.dir.c_str(), 0755) == 0;
+          },
+          {},
+          0,
+          true },
         { "AIFF-C input is read by its content",
-          { "--quiet", "{take.aifc}", "{out.wav}" }, 0, "", { "out.wav" },
-          [] (RendererSafety& t) { writeBytes (t.dir / "take.aifc", aifcBytes (2, 1200)); return true; },
+          { "--quiet", "{take.aifc}", "{out.wav}" },
+          0,
+          "",
+          { "out.wav" },
+          [] (RendererSafety& t)
+          {
+              writeBytes (t.dir / "take.aifc", aifcBytes (2, 1200));
+              return true;
+          },
           [] (RendererSafety& t, const RenderRun&) { checkRendered (readBytes (t.dir / "out.wav"), 1200, "AIFF-C"); } },
         { "a WAV without an extension is read by its content",
-          { "--quiet", "{take}", "{out.wav}" }, 0, "", { "out.wav" },
-          [] (RendererSafety& t) { fs::copy_file (t.dir / "in.wav", t.dir / "take"); return true; } },
+          { "--quiet", "{take}", "{out.wav}" },
+          0,
+          "",
+          { "out.wav" },
+          [] (RendererSafety& t)
+          {
+              fs::copy_file (t.dir / "in.wav", t.dir / "take");
+              return true;
+          } },
         { "a FLAC file cut short renders the frames that decode and says so",
-          { "--quiet", "{cut.flac}", "{out.wav}" }, 0, "the header counts 20000 frames but the file holds", { "out.wav" },
+          { "--quiet", "{cut.flac}", "{out.wav}" },
+          0,
+          "the header counts 20000 frames but the file holds",
+          { "out.wav" },
           [] (RendererSafety& t)
           {
               juce::AudioBuffer<float> audio (2, 20000);
@@ -653,8 +838,15 @@ TEST_F (RendererSafety, HostileCasesNeverTouchWhatTheyDoNotOwn)
               checkRendered (readBytes (t.dir / "out.wav"), present, "FLAC cut short");
           } },
         { "a .wave file is read by its content",
-          { "--quiet", "{take.wave}", "{out.flac}" }, 0, "", { "out.flac" },
-          [] (RendererSafety& t) { fs::copy_file (t.dir / "in.wav", t.dir / "take.wave"); return true; },
+          { "--quiet", "{take.wave}", "{out.flac}" },
+          0,
+          "",
+          { "out.flac" },
+          [] (RendererSafety& t)
+          {
+              fs::copy_file (t.dir / "in.wav", t.dir / "take.wave");
+              return true;
+          },
           [] (RendererSafety& t, const RenderRun&)
           {
               auto reader = readerFor (readBytes (t.dir / "out.flac"));
@@ -663,28 +855,68 @@ TEST_F (RendererSafety, HostileCasesNeverTouchWhatTheyDoNotOwn)
               EXPECT_EQ (reader->bitsPerSample, 24u);
           } },
         { "a 250-character OUTPUT name works",
-          { "--quiet", "{in.wav}", "{" + longName + ".wav}" }, 0, "", { longName + ".wav" } },
+          { "--quiet", "{in.wav}", "{" + longName + ".wav}" },
+          0,
+          "",
+          { longName + ".wav" } },
         { "an unknown OUTPUT extension is refused",
-          { "{in.wav}", "{out.mp3}" }, 1, "does not end in .wav, .flac, .aif or .aiff", {} },
+          { "{in.wav}", "{out.mp3}" },
+          1,
+          "does not end in .wav, .flac, .aif or .aiff",
+          {} },
         { "--help answers before a mistake on the same line",
-          { "--help", "--bogus" }, 0, "", {}, {},
-          [] (RendererSafety&, const RenderRun& run) { EXPECT_EQ (run.out.rfind ("usage: orvel-pan-render", 0), 0u) << run.out; } },
+          { "--help", "--bogus" },
+          0,
+          "",
+          {},
+          {},
+          [] (RendererSafety&, const RenderRun& run)
+          { EXPECT_EQ (run.out.rfind ("usage: orvel-pan-render", 0), 0u) << run.out; } },
         { "a layout with fewer channels than the input says which are dropped",
-          { "--quiet", "--layout", "Mono", "{eight.wav}", "{out.wav}" }, 0, "layout \"Mono\" takes 1 channel; channels 2 to 8 of the input are not rendered", { "out.wav" },
-          [] (RendererSafety& t) { writeBytes (t.dir / "eight.wav", wavBytes (1, 8, 16, int16Data (300, 8, false), 300 * 16)); return true; } },
+          { "--quiet", "--layout", "Mono", "{eight.wav}", "{out.wav}" },
+          0,
+          "layout \"Mono\" takes 1 channel; channels 2 to 8 of the input are not rendered",
+          { "out.wav" },
+          [] (RendererSafety& t)
+          {
+              writeBytes (t.dir / "eight.wav", wavBytes (1, 8, 16, int16Data (300, 8, false), 300 * 16));
+              return true;
+          } },
         { "the demo follows the layout of the state",
-          { "--state", "{stereo.state}", "--demo", "{out.wav}" }, 0, "", { "out.wav" }, {},
+          { "--state", "{stereo.state}", "--demo", "{out.wav}" },
+          0,
+          "",
+          { "out.wav" },
+          {},
           [] (RendererSafety& t, const RenderRun& run)
           {
               EXPECT_NE (run.out.find ("2 channels as \"Stereo\""), std::string::npos) << run.out;
               checkRendered (readBytes (t.dir / "out.wav"), 4 * 48000, "demo");
           } },
         { "SIGINT mid-render leaves no temporary file and the old OUTPUT",
-          { "--quiet", "--block-size", "1", "{long.wav}", "{old.wav}" }, -SIGINT, "", {}, {}, {}, SIGINT },
+          { "--quiet", "--block-size", "1", "{long.wav}", "{old.wav}" },
+          -SIGINT,
+          "",
+          {},
+          {},
+          {},
+          SIGINT },
         { "SIGTERM mid-render leaves no temporary file and the old OUTPUT",
-          { "--quiet", "--block-size", "1", "{long.wav}", "{old.wav}" }, -SIGTERM, "", {}, {}, {}, SIGTERM },
+          { "--quiet", "--block-size", "1", "{long.wav}", "{old.wav}" },
+          -SIGTERM,
+          "",
+          {},
+          {},
+          {},
+          SIGTERM },
         { "SIGHUP mid-render leaves no temporary file and the old OUTPUT",
-          { "--quiet", "--block-size", "1", "{long.wav}", "{old.wav}" }, -SIGHUP, "", {}, {}, {}, SIGHUP },
+          { "--quiet", "--block-size", "1", "{long.wav}", "{old.wav}" },
+          -SIGHUP,
+          "",
+          {},
+          {},
+          {},
+          SIGHUP },
     };
 
     for (size_t i = 0; i < std::size (cases); ++i)
@@ -706,14 +938,17 @@ TEST_F (RendererSafety, HostileCasesNeverTouchWhatTheyDoNotOwn)
 
         auto before = snapshot (dir);
         bool signalled = false;
-        const auto run = runRenderer (arguments, base / "logs", [&] (pid_t pid)
-        {
-            if (c.signal != 0 && ! signalled && hasTemporaryFile (dir))
+        const auto run = runRenderer (
+            arguments, base / "logs",
+            [&] (pid_t pid)
             {
-                kill (pid, c.signal);
-                signalled = true;
-            }
-        }, c.asOtherUser && isRoot() ? nobody : 0);
+                if (c.signal != 0 && ! signalled && hasTemporaryFile (dir))
+                {
+                    kill (pid, c.signal);
+                    signalled = true;
+                }
+            },
+            c.asOtherUser && isRoot() ? nobody : 0);
 
         EXPECT_EQ (run.exitCode, c.exitCode) << run.err;
         if (std::string (c.stderrHas).empty())
