@@ -351,7 +351,7 @@ public:
         const auto start = source->getPosition();
         const int got = source->read (destination, maxBytes);
         for (const auto& patch : patches)
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < patch.size; ++i)
                 if (const auto at = patch.offset + i - start; at >= 0 && at < got)
                     static_cast<unsigned char*> (destination)[at] = patch.bytes[i];
         return got;
@@ -374,9 +374,25 @@ public:
             const auto length = (juce::int64) (bigEndian ? juce::ByteOrder::bigEndianInt (header + 4)
                                                          : juce::ByteOrder::littleEndianInt (header + 4));
             const auto left = total - position - 8;
+
+            // An AIFF marker list counts its markers itself; each takes at least 8 bytes, so a
+            // count the chunk cannot hold is cut to what it can (the reader would otherwise
+            // walk up to 65535 markers past the end of the file).
+            if (bigEndian && std::memcmp (header, "MARK", 4) == 0 && left >= 2)
+            {
+                unsigned char count[2];
+                source->setPosition (position + 8);
+                if (source->read (count, 2) == 2)
+                {
+                    const auto fits = (juce::jmin (length, left) - 2) / 8;
+                    if (juce::ByteOrder::bigEndianShort (count) > fits)
+                        patches.push_back ({ position + 8, { (unsigned char) (fits >> 8), (unsigned char) (fits & 0xff), 0, 0 }, 2 });
+                }
+            }
+
             if (length > left && std::memcmp (header, audioChunk, 4) != 0)
             {
-                Patch patch { position + 4, {} };
+                Patch patch { position + 4, {}, 4 };
                 for (int i = 0; i < 4; ++i)
                     patch.bytes[i] = (unsigned char) ((juce::uint32) left >> (8 * (bigEndian ? 3 - i : i)));
                 patches.push_back (patch);
@@ -401,6 +417,7 @@ private:
     {
         juce::int64 offset;
         unsigned char bytes[4];
+        int size;
     };
     std::unique_ptr<juce::InputStream> source;
     std::vector<Patch> patches;
