@@ -4,19 +4,14 @@
 #include "engine/CorvaneAudioProcessor.h"
 #include "engine/StateBlock.h"
 
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <system_error>
+#include <sys/stat.h>
 
 namespace
 {
 constexpr int numOutputs = 4;
-
-bool isSupportedChannelCount (int channels)
-{
-    return InputConfigurations::isHostLayout (channels, numOutputs);
-}
 
 /** The layout a track of this many channels gets unless --layout says otherwise. */
 int defaultLayoutFor (int channels)
@@ -31,22 +26,56 @@ int defaultLayoutFor (int channels)
     }
 }
 
-juce::File fileFor (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
-bool isSameFile (const juce::File& a, const juce::File& b)
-{
-    std::error_code error;
-    if (std::filesystem::equivalent (a.getFullPathName().toStdString(), b.getFullPathName().toStdString(), error))
-        return true;
-    return a.getLinkedTarget() == b.getLinkedTarget();
-}
-
+/** A level in dBFS for the summary: "-inf" only for true silence, never for a signal. */
 juce::String decibels (double linear)
 {
+    if (! std::isfinite (linear))
+        return "over";
     return linear > 0.0 ? juce::String (20.0 * std::log10 (linear), 1) : juce::String ("-inf");
+}
+
+/** Where a path leads, as stat sees it after following links. */
+bool statResolved (const juce::String& path, struct stat& info)
+{
+    juce::String resolved;
+    return FileAccess::resolveLinks (path, resolved).wasOk() && ::stat (resolved.toRawUTF8(), &info) == 0;
+}
+
+bool isStreamPath (const juce::String& path)
+{
+    struct stat info;
+    return path == "-" || (statResolved (path, info) && (S_ISCHR (info.st_mode) || S_ISFIFO (info.st_mode)));
+}
+
+/** Hands a writer the target's stream without handing it over: the writer deletes what it is
+    given, and the stream belongs to the target. */
+class ForwardingStream final : public juce::OutputStream
+{
+public:
+    explicit ForwardingStream (juce::OutputStream& s) : destination (s) {}
+    void flush() override { destination.flush(); }
+    bool setPosition (juce::int64 position) override { return destination.setPosition (position); }
+    juce::int64 getPosition() override { return destination.getPosition(); }
+    bool write (const void* data, size_t numBytes) override { return destination.write (data, numBytes); }
+
+private:
+    juce::OutputStream& destination;
+};
+
+const char* typeName (RenderOptions::FileType type)
+{
+    switch (type)
+    {
+        case RenderOptions::FileType::flac: return "FLAC";
+        case RenderOptions::FileType::aiff: return "AIFF";
+        case RenderOptions::FileType::wav: break;
+    }
+    return "WAV";
+}
+
+juce::String describeOutput (const juce::String& path)
+{
+    return path == "-" ? juce::String ("standard output") : path;
 }
 } // namespace
 
@@ -60,7 +89,8 @@ juce::String RenderSummary::describe (const juce::String& outputPath) const
     text << "rendered " << juce::String ((double) frames / sampleRate, 2) << " s (" << frames << " frames at "
          << sampleRate << " Hz), " << inputChannels << " channel" << (inputChannels == 1 ? "" : "s")
          << " as \"" << layoutName << "\"\n"
-         << "wrote " << outputPath << ": " << (outputConvention == 1 ? "ambiX (W Y Z X, SN3D)" : "FuMa (W X Y Z)")
+         << "wrote " << describeOutput (outputPath) << ": " << fileType << ", "
+         << (outputConvention == 1 ? "ambiX (W Y Z X, SN3D)" : "FuMa (W X Y Z)")
          << ", " << (bits == 32 ? juce::String ("32-bit float") : juce::String (bits) + "-bit") << "\n"
          << "channel  peak dBFS  RMS dBFS\n";
     for (int k = 0; k < numOutputs; ++k)
@@ -74,99 +104,166 @@ juce::String RenderSummary::describe (const juce::String& outputPath) const
     return text;
 }
 
-juce::Result OfflineRenderer::openInput (const RenderOptions& options)
+juce::Result OfflineRenderer::checkPaths (const RenderOptions& options, bool rendering)
 {
-    if (options.demo)
+    struct Named
     {
-        const int channels = options.layoutID ? InputConfigurations::byId (*options.layoutID).channels : 6;
-        reader = std::make_unique<DemoSignal> (channels);
-        return juce::Result::ok();
+        juce::String label, path;
+        FileAccess::Identity identity;
+    };
+    std::vector<Named> reads, writes;
+    if (rendering && ! options.demo)
+        reads.push_back ({ "INPUT", options.input, FileAccess::identify (options.input) });
+    if (options.stateFile.isNotEmpty())
+        reads.push_back ({ "the --state file", options.stateFile, FileAccess::identify (options.stateFile) });
+    if (rendering)
+        writes.push_back ({ "OUTPUT", options.output, FileAccess::identify (options.output) });
+    if (options.saveStateFile.isNotEmpty())
+        writes.push_back ({ "the --save-state file", options.saveStateFile, FileAccess::identify (options.saveStateFile) });
+
+    for (size_t w = 0; w < writes.size(); ++w)
+    {
+        for (const auto& read : reads)
+            if (writes[w].identity == read.identity)
+                return juce::Result::fail (writes[w].label + " is the same file as " + read.label + ": "
+                                           + describeOutput (writes[w].path) + "; it would be read and written at once");
+        for (size_t other = w + 1; other < writes.size(); ++other)
+            if (writes[w].identity == writes[other].identity)
+                return juce::Result::fail (writes[other].label + " is the same file as " + writes[w].label + ": "
+                                           + describeOutput (writes[other].path));
     }
-
-    const auto file = fileFor (options.input);
-    if (! file.existsAsFile())
-        return juce::Result::fail ("no such file: " + options.input);
-
-    formats.registerFormat (new juce::WavAudioFormat(), true);
-    formats.registerFormat (new juce::AiffAudioFormat(), false);
-    formats.registerFormat (new juce::FlacAudioFormat(), false);
-    reader.reset (formats.createReaderFor (file));
-    if (reader == nullptr)
-        return juce::Result::fail ("cannot read " + options.input + " as a WAV, AIFF or FLAC file");
-
-    const int channels = (int) reader->numChannels;
-    if (! isSupportedChannelCount (channels))
-        return juce::Result::fail (options.input + " has " + juce::String (channels)
-                                   + " channels; Orvel Pan takes 1, 2, 4, 6 or 8");
-    if (! (reader->sampleRate >= 1.0 && reader->sampleRate <= 1.0e6) || reader->lengthInSamples < 0)
-        return juce::Result::fail (options.input + " has no usable sample rate or length");
     return juce::Result::ok();
 }
 
-juce::Result OfflineRenderer::checkOutput (const RenderOptions& options, const juce::File& outputFile) const
+juce::Result OfflineRenderer::loadState (const RenderOptions& options, std::optional<juce::MemoryBlock>& block)
 {
-    if (! options.demo && isSameFile (outputFile, fileFor (options.input)))
-        return juce::Result::fail ("OUTPUT is the same file as INPUT: " + options.output);
-    if (outputFile.isDirectory())
-        return juce::Result::fail ("OUTPUT is a folder: " + options.output);
-    if (! outputFile.getParentDirectory().isDirectory())
-        return juce::Result::fail ("the folder of OUTPUT does not exist: " + options.output);
+    if (options.stateFile.isEmpty())
+        return juce::Result::ok();
+
+    juce::MemoryBlock data;
+    if (auto loaded = FileAccess::readWholeFile (options.stateFile, std::numeric_limits<int>::max(), data); loaded.failed())
+        return juce::Result::fail (loaded.getErrorMessage().startsWith ("no such file")
+                                       ? "no such state file: " + options.stateFile
+                                       : loaded.getErrorMessage());
+    if (StateBlock::read (data.getData(), (int) data.getSize()) == nullptr)
+        return juce::Result::fail (options.stateFile + " is not a readable Orvel Pan state block");
+    block = std::move (data);
+    return juce::Result::ok();
+}
+
+juce::Result OfflineRenderer::openInput (const RenderOptions& options, const std::optional<juce::MemoryBlock>& state)
+{
+    if (options.demo)
+    {
+        // The demo plays one channel per source of the layout: --layout, else the state's, else 5.1.
+        int layout = options.layoutID.value_or (-1);
+        if (layout < 0 && state)
+        {
+            CorvaneAudioProcessor scratch;
+            scratch.setStateInformation (state->getData(), (int) state->getSize());
+            layout = scratch.inputConfigID.load();
+        }
+        const int channels = layout >= 0 && layout < InputConfigurations::count ? InputConfigurations::byId (layout).channels : 6;
+        demoReader = std::make_unique<DemoSignal> (channels);
+        inputChannels = (int) demoReader->numChannels;
+        sampleRate = demoReader->sampleRate;
+        length = demoReader->lengthInSamples;
+        return juce::Result::ok();
+    }
+
+    if (auto opened = input.openFile (options.input); opened.failed())
+        return opened;
+    inputChannels = input.channels();
+    sampleRate = input.sampleRate();
+    length = input.framesPresent();
+    return juce::Result::ok();
+}
+
+juce::Result OfflineRenderer::chooseFileType (const RenderOptions& options, RenderOptions::FileType& type, int& bits)
+{
+    using Type = RenderOptions::FileType;
+    const bool stream = isStreamPath (options.output);
+    if (options.fileType)
+    {
+        type = *options.fileType;
+    }
+    else
+    {
+        const auto extension = options.output.fromLastOccurrenceOf (".", true, false).toLowerCase();
+        const bool hasExtension = options.output.containsChar ('.')
+                                  && ! extension.containsChar ('/') && extension.length() > 1;
+        if (hasExtension && (extension == ".wav" || extension == ".wave"))
+            type = Type::wav;
+        else if (hasExtension && extension == ".flac")
+            type = Type::flac;
+        else if (hasExtension && (extension == ".aif" || extension == ".aiff" || extension == ".aifc"))
+            type = Type::aiff;
+        else if (stream && ! hasExtension)
+            type = Type::wav;
+        else
+            return juce::Result::fail ("OUTPUT " + options.output + " does not end in .wav, .flac, .aif or .aiff"
+                                       + " (or give --file-type wav|flac|aiff)");
+    }
+
+    bits = options.bits.value_or (type == Type::wav ? 32 : 24);
+    if (type != Type::wav && bits == 32)
+        return juce::Result::fail (juce::String (typeName (type)) + " output takes --bits 16 or 24, not 32");
+    if (type == Type::aiff && stream)
+        return juce::Result::fail ("AIFF needs a file it can go back in; write WAV or FLAC to " + describeOutput (options.output));
     return juce::Result::ok();
 }
 
 juce::Result OfflineRenderer::chooseLayout (const RenderOptions& options, std::optional<int> stateLayout, int& id) const
 {
-    const int channels = (int) reader->numChannels;
-    id = options.layoutID ? *options.layoutID : stateLayout ? *stateLayout : defaultLayoutFor (channels);
+    id = options.layoutID ? *options.layoutID : stateLayout ? *stateLayout : defaultLayoutFor (inputChannels);
 
     const auto& row = InputConfigurations::byId (id);
-    if (row.channels > channels)
+    if (row.channels > inputChannels)
         return juce::Result::fail ("layout \"" + juce::String (row.name) + "\" needs " + juce::String (row.channels)
-                                   + " channels; the input has " + juce::String (channels));
+                                   + " channels; the input has " + juce::String (inputChannels));
     return juce::Result::ok();
 }
 
-juce::Result OfflineRenderer::applyState (CorvaneAudioProcessor& processor, const RenderOptions& options)
-{
-    if (options.stateFile.isEmpty())
-        return juce::Result::ok();
-
-    const auto file = fileFor (options.stateFile);
-    juce::MemoryBlock block;
-    if (! file.existsAsFile() || ! file.loadFileAsData (block))
-        return juce::Result::fail ("no such state file: " + options.stateFile);
-    if (block.getSize() > (size_t) std::numeric_limits<int>::max()
-        || StateBlock::read (block.getData(), (int) block.getSize()) == nullptr)
-        return juce::Result::fail (options.stateFile + " is not a readable Orvel Pan state block");
-
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-    return juce::Result::ok();
-}
-
-juce::Result OfflineRenderer::saveState (CorvaneAudioProcessor& processor, const RenderOptions& options)
+juce::Result OfflineRenderer::saveState (CorvaneAudioProcessor& processor, const RenderOptions& options,
+                                         FileAccess::OutputTarget& target)
 {
     if (options.saveStateFile.isEmpty())
         return juce::Result::ok();
 
-    const auto file = fileFor (options.saveStateFile);
-    if (file.isDirectory() || ! file.getParentDirectory().isDirectory())
-        return juce::Result::fail ("cannot write the state block to " + options.saveStateFile);
+    if (auto opened = target.open (options.saveStateFile, "the state file"); opened.failed())
+        return juce::Result::fail ("cannot write the state block: " + opened.getErrorMessage());
 
     juce::MemoryBlock block;
     processor.getStateInformation (block);
-    const juce::TemporaryFile temporary (file);
-    if (! temporary.getFile().replaceWithData (block.getData(), block.getSize()) || ! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("cannot write the state block to " + options.saveStateFile);
+    target.stream().write (block.getData(), block.getSize());
+    if (target.stream().writeError() != 0)
+    {
+        const auto cause = FileAccess::describeError (target.stream().writeError());
+        target.discard();
+        return juce::Result::fail ("cannot write the state block to " + options.saveStateFile + ": " + cause);
+    }
     return juce::Result::ok();
 }
 
 juce::Result OfflineRenderer::saveStateOnly (const RenderOptions& options)
 {
+    if (auto clash = checkPaths (options, false); clash.failed())
+        return clash;
+    std::optional<juce::MemoryBlock> state;
+    if (auto loaded = loadState (options, state); loaded.failed())
+        return loaded;
+
     CorvaneAudioProcessor processor;
-    if (auto restored = applyState (processor, options); restored.failed())
-        return restored;
+    if (state)
+        processor.setStateInformation (state->getData(), (int) state->getSize());
     configure (processor, options, options.layoutID);
-    return saveState (processor, options);
+
+    FileAccess::OutputTarget target;
+    if (auto saved = saveState (processor, options, target); saved.failed())
+        return saved;
+    if (auto committed = target.commit(); committed.failed())
+        return juce::Result::fail ("cannot write the state block: " + committed.getErrorMessage());
+    return juce::Result::ok();
 }
 
 void OfflineRenderer::configure (CorvaneAudioProcessor& processor, const RenderOptions& options, std::optional<int> layoutID)
@@ -197,16 +294,48 @@ void OfflineRenderer::configure (CorvaneAudioProcessor& processor, const RenderO
 
 juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummary& summary, const Progress& progress)
 {
-    if (auto opened = openInput (options); opened.failed())
+    // Nothing is read or written before it is clear that no file is both.
+    if (auto clash = checkPaths (options, true); clash.failed())
+        return clash;
+
+    std::optional<juce::MemoryBlock> state;
+    if (auto loaded = loadState (options, state); loaded.failed())
+        return loaded;
+    if (auto opened = openInput (options, state); opened.failed())
         return opened;
 
-    const auto outputFile = fileFor (options.output);
-    if (auto checked = checkOutput (options, outputFile); checked.failed())
-        return checked;
+    if (! options.demo)
+    {
+        const auto declared = input.declaredFrames();
+        if (declared <= 0)
+            return juce::Result::fail (options.input + " holds no audio to render (its header counts 0 frames)");
+        if (length < declared)
+        {
+            const auto damage = options.input + ": the header counts " + juce::String (declared) + " frames but the file holds "
+                                + juce::String (length) + " (cut short or a damaged header)";
+            if (options.strict)
+                return juce::Result::fail (damage + "; refused with --strict");
+            if (length == 0)
+                return juce::Result::fail (damage + "; nothing to render");
+            summary.warnings.add (damage + "; rendering the " + juce::String (length) + " frames present");
+        }
+    }
 
-    const int inputChannels = (int) reader->numChannels;
-    const double sampleRate = reader->sampleRate;
-    const juce::int64 length = reader->lengthInSamples;
+    // What OUTPUT must be, before anything is opened for writing.
+    if (options.output != "-")
+    {
+        juce::String resolved;
+        if (auto followed = FileAccess::resolveLinks (options.output, resolved); followed.failed())
+            return followed;
+        if (juce::File (resolved).isDirectory())
+            return juce::Result::fail ("OUTPUT is a folder: " + options.output);
+        if (! juce::File (resolved).getParentDirectory().isDirectory())
+            return juce::Result::fail ("the folder of OUTPUT does not exist: " + options.output);
+    }
+    auto fileType = RenderOptions::FileType::wav;
+    int bits = 32;
+    if (auto chosen = chooseFileType (options, fileType, bits); chosen.failed())
+        return chosen;
 
     // The track layout a host would give: the input's channels in, B-format out. prepareToPlay
     // is not called: the layout is chosen explicitly, and there is no scene to show.
@@ -218,80 +347,151 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
         return juce::Result::fail ("the processor refused " + juce::String (inputChannels) + " input channels");
     processor.setRateAndBufferSizeDetails (sampleRate, options.blockSize);
 
-    if (auto restored = applyState (processor, options); restored.failed())
-        return restored;
+    if (state)
+        processor.setStateInformation (state->getData(), (int) state->getSize());
 
     const int stateLayout = processor.inputConfigID;
     int layoutID = 0;
-    if (auto chosen = chooseLayout (options, stateLayout >= 0 && stateLayout < InputConfigurations::count ? std::optional<int> (stateLayout) : std::nullopt,
+    if (auto chosen = chooseLayout (options, state && stateLayout >= 0 && stateLayout < InputConfigurations::count
+                                                 ? std::optional<int> (stateLayout) : std::nullopt,
                                     layoutID);
         chosen.failed())
         return chosen;
 
+    const int layoutChannels = InputConfigurations::byId (layoutID).channels;
+    if (layoutChannels < inputChannels)
+        summary.warnings.add ("layout \"" + juce::String (InputConfigurations::byId (layoutID).name) + "\" takes "
+                              + juce::String (layoutChannels) + " channel" + (layoutChannels == 1 ? "" : "s") + "; "
+                              + (layoutChannels + 1 == inputChannels
+                                     ? "channel " + juce::String (inputChannels) + " of the input is"
+                                     : "channels " + juce::String (layoutChannels + 1) + " to " + juce::String (inputChannels)
+                                           + " of the input are")
+                              + " not rendered");
+
     configure (processor, options, layoutID);
-    if (auto saved = saveState (processor, options); saved.failed())
+
+    // The state block goes to its temporary file first, so that a full disk shows before the
+    // render; both files are moved into place only when everything succeeded.
+    FileAccess::OutputTarget stateTarget;
+    if (auto saved = saveState (processor, options, stateTarget); saved.failed())
         return saved;
 
-    juce::TemporaryFile temporary (outputFile);
-    auto stream = temporary.getFile().createOutputStream();
-    if (stream == nullptr || stream->failedToOpen())
-        return juce::Result::fail ("cannot write in the folder of " + options.output);
-    auto* rawStream = stream.get();
+    FileAccess::OutputTarget target;
+    if (auto opened = target.open (options.output, "OUTPUT"); opened.failed())
+        return opened;
+    auto& stream = target.stream();
 
-    // Plain 4-channel WAV without a loudspeaker channel mask: the channels are B-format.
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-        stream.get(), sampleRate, juce::AudioChannelSet::discreteChannels (numOutputs), options.bits, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    auto* forward = new ForwardingStream (stream);   // the writer owns and deletes it
+    if (fileType == RenderOptions::FileType::wav)
+    {
+        if (! stream.canSeek())
+            stream.patchWavHeaderFor ((juce::uint64) length * numOutputs * (juce::uint64) (bits / 8));
+        // Plain 4-channel WAV without a loudspeaker channel mask: the channels are B-format.
+        writer.reset (juce::WavAudioFormat().createWriterFor (forward, sampleRate, juce::AudioChannelSet::discreteChannels (numOutputs),
+                                                              bits, {}, 0));
+    }
+    else if (fileType == RenderOptions::FileType::flac)
+    {
+        writer.reset (juce::FlacAudioFormat().createWriterFor (forward, sampleRate, numOutputs, bits, {}, 5));
+    }
+    else
+    {
+        writer.reset (juce::AiffAudioFormat().createWriterFor (forward, sampleRate, numOutputs, bits, {}, 0));
+    }
     if (writer == nullptr)
-        return juce::Result::fail ("cannot create a WAV writer for " + options.output);
-    stream.release();
+        delete forward;
+    if (writer == nullptr)
+        return juce::Result::fail ("cannot write " + juce::String (bits) + "-bit " + typeName (fileType) + " at "
+                                   + juce::String (sampleRate) + " Hz to " + describeOutput (options.output));
 
     juce::AudioBuffer<float> buffer (std::max (inputChannels, numOutputs), options.blockSize);
     juce::MidiBuffer midi;
     std::array<double, numOutputs> sumOfSquares {};
     summary.peak = {};
+    juce::int64 outputNotFinite = 0;
+
+    const auto abandon = [&] (const juce::String& message)
+    {
+        writer.reset();
+        target.discard();
+        stateTarget.discard();
+        return juce::Result::fail (message);
+    };
 
     for (juce::int64 position = 0; position < length;)
     {
         const int n = (int) std::min ((juce::int64) options.blockSize, length - position);
         buffer.setSize (buffer.getNumChannels(), n, false, false, true);
         buffer.clear();
-        if (! reader->read (&buffer, 0, n, position, true, true))
-            return juce::Result::fail ("reading the input failed at frame " + juce::String (position));
+        if (options.demo)
+        {
+            demoReader->read (&buffer, 0, n, position, true, true);
+        }
+        else
+        {
+            const auto before = input.nonFiniteSamples();
+            if (! input.read (buffer, position, n))
+                return abandon ("reading " + options.input + " failed at frame " + juce::String (position) + ": "
+                                + input.readFailure());
+            if (options.strict && input.nonFiniteSamples() > before)
+                return abandon (options.input + " has a sample that is not finite (NaN or infinity) at frame "
+                                + juce::String (input.firstNonFiniteFrame()) + ", channel "
+                                + juce::String (input.firstNonFiniteChannel()) + "; refused with --strict");
+        }
 
         processor.processBlock (buffer, midi);
 
         for (int k = 0; k < numOutputs; ++k)
         {
-            const float* samples = buffer.getReadPointer (k);
+            float* samples = buffer.getWritePointer (k);
             for (int s = 0; s < n; ++s)
             {
+                if (! std::isfinite (samples[s]))
+                {
+                    samples[s] = 0.0f;
+                    ++outputNotFinite;
+                }
                 sumOfSquares[(size_t) k] += (double) samples[s] * (double) samples[s];
                 summary.peak[(size_t) k] = std::max (summary.peak[(size_t) k], std::abs (samples[s]));
             }
         }
 
-        if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
-            return juce::Result::fail ("writing " + options.output + " failed (disk full?)");
+        if (! writer->writeFromAudioSampleBuffer (buffer, 0, n) || stream.writeError() != 0)
+            return abandon ("writing " + describeOutput (options.output) + " failed: "
+                            + FileAccess::describeError (stream.writeError() != 0 ? stream.writeError() : EIO));
 
         position += n;
         if (progress)
             progress ((double) position / (double) length, (double) length / sampleRate);
     }
 
-    writer->flush();
-    if (rawStream->getStatus().failed())
-        return juce::Result::fail ("writing " + options.output + " failed: " + rawStream->getStatus().getErrorMessage());
+    // The writer's last header update (left out where the stream cannot go back).
     writer.reset();
+    if (stream.writeError() != 0)
+        return abandon ("writing " + describeOutput (options.output) + " failed: " + FileAccess::describeError (stream.writeError()));
 
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("cannot move the finished file to " + options.output);
+    if (auto committed = target.commit(); committed.failed())
+        return abandon (committed.getErrorMessage());
+    if (options.saveStateFile.isNotEmpty())
+        if (auto committed = stateTarget.commit(); committed.failed())
+            return juce::Result::fail ("the render was written, but " + committed.getErrorMessage());
+
+    if (! options.demo && input.nonFiniteSamples() > 0)
+        summary.warnings.add (options.input + " has " + juce::String (input.nonFiniteSamples()) + " sample"
+                              + (input.nonFiniteSamples() == 1 ? "" : "s")
+                              + " that are not finite (NaN or infinity), rendered as silence; the first at frame "
+                              + juce::String (input.firstNonFiniteFrame()) + ", channel " + juce::String (input.firstNonFiniteChannel()));
+    if (outputNotFinite > 0)
+        summary.warnings.add (juce::String (outputNotFinite) + " output samples were not finite and were written as silence");
 
     summary.sampleRate = sampleRate;
     summary.frames = length;
     summary.inputChannels = inputChannels;
     summary.layoutName = InputConfigurations::byId (layoutID).name;
     summary.outputConvention = processor.idxOutputConfig.load();
-    summary.bits = options.bits;
+    summary.bits = bits;
+    summary.fileType = typeName (fileType);
     for (int k = 0; k < numOutputs; ++k)
         summary.rms[(size_t) k] = length > 0 ? std::sqrt (sumOfSquares[(size_t) k] / (double) length) : 0.0;
     return juce::Result::ok();

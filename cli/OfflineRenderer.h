@@ -1,6 +1,9 @@
 #pragma once
 
+#include "AudioInput.h"
 #include "RenderOptions.h"
+
+#include "FileAccess.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -21,16 +24,20 @@ struct RenderSummary
     int bits = 32;
     std::array<float, 4> peak {};   // per output channel, linear
     std::array<double, 4> rms {};   // per output channel, linear
+    juce::String fileType = "WAV";
+    juce::StringArray warnings;     // damaged input and dropped channels, for stderr
 
     /** A few lines for the terminal: duration, layout and per-channel peak and RMS in dBFS. */
     juce::String describe (const juce::String& outputPath) const;
 };
 
-/** Renders one file (or the demo signal) through CorvaneAudioProcessor into a 4-channel WAV.
+/** Renders one file (or the demo signal) through CorvaneAudioProcessor into a 4-channel WAV,
+    FLAC or AIFF file.
 
-    The output is written to a temporary file beside OUTPUT and moved into place only when
+    A regular OUTPUT is written to a temporary file beside it and moved into place only when
     everything succeeded, so a failed run leaves no partial file and never destroys an existing
-    one. */
+    one; a device, FIFO or standard output is written straight into. No file is both read and
+    written in one run. */
 class OfflineRenderer
 {
 public:
@@ -44,19 +51,28 @@ public:
     juce::Result saveStateOnly (const RenderOptions& options);
 
 private:
-    juce::Result openInput (const RenderOptions& options);
-    juce::Result checkOutput (const RenderOptions& options, const juce::File& outputFile) const;
+    /** Refuses a run in which one file would be both read and written, or written twice. */
+    static juce::Result checkPaths (const RenderOptions& options, bool rendering);
+    /** Reads the --state block, if one was given; a file that is not a state block fails. */
+    static juce::Result loadState (const RenderOptions& options, std::optional<juce::MemoryBlock>& block);
+    juce::Result openInput (const RenderOptions& options, const std::optional<juce::MemoryBlock>& state);
+    /** What OUTPUT is written as: --file-type, else its extension; a device, FIFO or standard
+        output without one gets WAV. */
+    static juce::Result chooseFileType (const RenderOptions& options, RenderOptions::FileType& type, int& bits);
     /** The input layout: the --layout choice, else the saved state's, else the default for the
         channel count. */
     juce::Result chooseLayout (const RenderOptions& options, std::optional<int> stateLayout, int& id) const;
     /** Applies the settings that were given (and the layout, if any), then puts every glide at
         its end. */
     static void configure (CorvaneAudioProcessor& processor, const RenderOptions& options, std::optional<int> layoutID);
-    /** Restores the --state block, if one was given; a file that is not a state block fails. */
-    static juce::Result applyState (CorvaneAudioProcessor& processor, const RenderOptions& options);
-    /** Writes the processor's state block to the --save-state file, if one was given. */
-    static juce::Result saveState (CorvaneAudioProcessor& processor, const RenderOptions& options);
+    /** Writes the processor's state block to the --save-state file's temporary file (committed
+        by the caller), if one was given. */
+    static juce::Result saveState (CorvaneAudioProcessor& processor, const RenderOptions& options,
+                                   FileAccess::OutputTarget& target);
 
-    juce::AudioFormatManager formats;
-    std::unique_ptr<juce::AudioFormatReader> reader;
+    AudioInput input;
+    std::unique_ptr<juce::AudioFormatReader> demoReader;
+    int inputChannels = 0;
+    double sampleRate = 0.0;
+    juce::int64 length = 0;
 };

@@ -15,6 +15,12 @@ void printError (const juce::String& message)
     std::fprintf (stderr, "orvel-pan-render: %s\n", message.toRawUTF8());
 }
 
+void printWarnings (const juce::StringArray& warnings)
+{
+    for (const auto& warning : warnings)
+        std::fprintf (stderr, "orvel-pan-render: warning: %s\n", warning.toRawUTF8());
+}
+
 /** Progress on stderr: a line updated in place on a terminal, a line per tenth otherwise. */
 class ProgressPrinter
 {
@@ -66,6 +72,9 @@ int main (int argc, char** argv)
     // message manager even when no window is shown.
     juce::ScopedJuceInitialiser_GUI juce;
 
+    // From here on files are written: an interrupted run removes its temporary files.
+    FileAccess::installSignalCleanup();
+
     OfflineRenderer renderer;
     if (options.action == RenderOptions::Action::saveState)
     {
@@ -84,13 +93,15 @@ int main (int argc, char** argv)
         if (! options.quiet && totalSeconds > 10.0)
             printer (fraction);
     });
+    printWarnings (summary.warnings);
     if (result.failed())
     {
         printError (result.getErrorMessage());
         return exitRenderFailed;
     }
 
+    // With the audio on standard output, the summary goes with the messages.
     if (! options.quiet)
-        std::fputs (summary.describe (options.output).toRawUTF8(), stdout);
+        std::fputs (summary.describe (options.output).toRawUTF8(), options.output == "-" ? stderr : stdout);
     return 0;
 }

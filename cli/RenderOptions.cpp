@@ -66,10 +66,28 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
 {
     juce::StringArray positional;
 
+    // --help answers whatever else the line holds, mistakes included.
+    for (const auto& argument : arguments)
+    {
+        if (argument == "--")
+            break;
+        if (argument == "--help")
+        {
+            action = Action::help;
+            return {};
+        }
+    }
+
+    bool onlyPositional = false;
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
-        if (! argument.startsWith ("--"))
+        if (! onlyPositional && argument == "--")
+        {
+            onlyPositional = true;
+            continue;
+        }
+        if (onlyPositional || ! argument.startsWith ("--"))
         {
             positional.add (argument);
             continue;
@@ -82,6 +100,7 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         if (name == "--list-layouts") { action = Action::listLayouts; continue; }
         if (name == "--demo") { demo = true; continue; }
         if (name == "--quiet") { quiet = true; continue; }
+        if (name == "--strict") { strict = true; continue; }
 
         // Every other option takes a value, after "=" or as the next argument (which may start
         // with a minus sign: --azimuth -30).
@@ -91,6 +110,8 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         else if (i + 1 < arguments.size())
             value = arguments[++i];
         else
+            return name + " needs a value";
+        if (value.isEmpty())
             return name + " needs a value";
 
         bool known = false;
@@ -145,6 +166,17 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
                 return outOfRange (name, value, "16, 24 or 32");
             bits = *b;
         }
+        else if (name == "--file-type")
+        {
+            if (value.equalsIgnoreCase ("wav"))
+                fileType = FileType::wav;
+            else if (value.equalsIgnoreCase ("flac"))
+                fileType = FileType::flac;
+            else if (value.equalsIgnoreCase ("aiff"))
+                fileType = FileType::aiff;
+            else
+                return outOfRange (name, value, "wav, flac or aiff");
+        }
         else if (name == "--block-size")
         {
             const auto n = wholeNumberFrom (value);
@@ -182,9 +214,16 @@ juce::String RenderOptions::usage()
        orvel-pan-render [options] --demo OUTPUT
        orvel-pan-render [options] --save-state FILE
 
-Encodes every channel of INPUT (a WAV, AIFF or FLAC file of 1, 2, 4, 6 or 8 channels) as its own
-source into first-order B-format, through the same engine as the Orvel Pan plug-in, and writes
-OUTPUT: a 4-channel WAV file at the input's sample rate. The output starts at the set position.
+Encodes every channel of INPUT (a WAV, AIFF/AIFF-C or FLAC file of 1, 2, 4, 6 or 8 channels, told
+by its content, not its name) as its own source into first-order B-format, through the same
+engine as the Orvel Pan plug-in, and writes OUTPUT: a 4-channel file at the input's sample rate.
+The output starts at the set position.
+
+OUTPUT is written as its extension says: .wav (32-bit float unless --bits says otherwise), .flac
+(24-bit unless --bits 16), .aif/.aiff (24-bit unless --bits 16); other names are refused unless
+--file-type is given. "-" writes WAV (or --file-type flac) to standard output; a FIFO or device
+(/dev/null) is written straight into and left as it is; a symbolic link keeps pointing where it
+did, and the file it points to is replaced. An existing OUTPUT keeps its permissions.
 
 options (left out, a setting keeps the plug-in's default):
   --azimuth DEG        direction of the layout's centre, -180..180, to the right positive (0)
@@ -193,24 +232,37 @@ options (left out, a setting keeps the plug-in's default):
   --width PERCENT      spread of the layout's angles, 0..100 (0: all sources on the centre)
   --gain DB            output gain, -90..10 (0)
   --layout NAME|ID     input layout (see --list-layouts); by channel count: 1 Mono, 2 Stereo,
-                       4 "4.0 - L R Ls Rs", 6 "5.1 - L R C Lfe Ls Rs", 8 "7.1 - L R C Lfe Ls Rs Sl Sr"
+                       4 "4.0 - L R Ls Rs", 6 "5.1 - L R C Lfe Ls Rs", 8 "7.1 - L R C Lfe Ls Rs Sl Sr";
+                       a layout of fewer channels than INPUT renders the first ones and warns
   --format ambix|fuma  output channel order and weighting (ambix: W Y Z X, SN3D)
   --attenuation off|1..5  distance attenuation (off)
-  --bits 16|24|32      output sample format; 32 is floating point (32)
+  --bits 16|24|32      output sample format; 32 is floating point (WAV only)
+  --file-type wav|flac|aiff  write this type whatever OUTPUT's name
   --block-size N       samples per processing block, 1..65536 (512)
   --demo               render a built-in test signal instead of INPUT (channels follow --layout,
-                       5.1 by default)
+                       else the --state file's layout, else 5.1)
   --state FILE         start from a saved state block (as a host stores it): its settings
                        apply, and the options given override them; its layout is used unless
                        --layout is given
   --save-state FILE    also write the state block of the settings, for a host to load; without
                        INPUT and OUTPUT only the block is written
+  --strict             refuse damaged input (see below) instead of rendering it with a warning
   --list-layouts       list the input layouts and exit
-  --quiet              print nothing but errors
+  --quiet              print nothing but warnings and errors
   --help               show this text and exit
+  --                   what follows is INPUT and OUTPUT, even if it starts with --
 
-Exit status: 0 on success, 1 if the render failed, 2 if the command line is wrong. A failed run
-leaves no partial OUTPUT behind and never touches an existing OUTPUT.
+Damaged input is rendered as far as it goes and reported on stderr: a header that counts more
+frames than the file holds renders the frames present (both counts are named); samples that are
+not finite (NaN, infinity) are rendered as silence (their number and the first place are
+named). With --strict either is an error. A header that counts no frames is an error.
+
+No file is both read and written in one run: INPUT, OUTPUT, --state and --save-state are
+compared as files (links and other spellings of a path included), and a clash is refused.
+
+Exit status: 0 on success (warnings included), 1 if the render failed, 2 if the command line is
+wrong. A failed or interrupted run (Ctrl-C, SIGTERM, SIGHUP) leaves no partial or temporary
+file behind and never touches an existing OUTPUT or state file.
 )";
 }
 

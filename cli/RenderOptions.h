@@ -36,9 +36,17 @@ struct RenderOptions
     juce::String stateFile;                   // a saved state block, applied before the options
     juce::String saveStateFile;               // where to write the block the settings produce
 
-    int bits = 32;                            // 16, 24 or 32 (float)
+    enum class FileType
+    {
+        wav,
+        flac,
+        aiff
+    };
+    std::optional<FileType> fileType;         // --file-type; otherwise OUTPUT's extension
+    std::optional<int> bits;                  // 16, 24 or 32 (float); the type's default if left out
     int blockSize = 512;
     bool quiet = false;
+    bool strict = false;                      // refuse damaged input instead of warning
 
     /** Reads the arguments (without the program name). Returns an empty string, or a one-line
         message saying what is wrong. */
