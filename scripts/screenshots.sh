@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the plug-in's window (the real editor of a real processor, headless) into PNGs for the
-# README: polar view and grid view, a 5.1 track at width 100 %, 0.8 m away, every meter lit.
+# README: polar view and grid view, a 5.1 track at width 100 %, 0.8 m away, every meter lit, the
+# options and about panels open over it, and the Orvel Scene with three instances.
 # Usage: scripts/screenshots.sh [OUTPUT_FOLDER]   (default docs/images)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,3 +16,4 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
 else
     "$tool" "$out"
 fi
+scripts/scene-picture.sh

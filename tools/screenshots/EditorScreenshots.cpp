@@ -1,10 +1,12 @@
 // Renders the plug-in's window for the README: a 5.1 track at full width, 0.8 m away (red dots),
 // a little to the right and up, after a second of audio so that every meter shows signal. One
-// picture per position view.
+// picture per position view, and one each with the options panel and the about panel open.
 //
 // Usage: orvel_screenshots OUTPUT_FOLDER
 
 #include "editor/CorvaneAudioProcessorEditor.h"
+#include "editor/OptionGUI.h"
+#include "editor/WelcomeGUI.h"
 #include "editor/UserInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -42,7 +44,23 @@ void playAudio (CorvaneAudioProcessor& processor)
     }
 }
 
-bool writePicture (CorvaneAudioProcessor& processor, int view, const juce::File& file)
+enum class Panel
+{
+    none,
+    options,
+    about
+};
+
+/** Shows the panel as its button would; the panels are the editor's own children. */
+void openPanel (juce::Component& window, Panel panel)
+{
+    for (auto* child : window.getChildren())
+        if ((panel == Panel::options && dynamic_cast<OptionGUI*> (child) != nullptr)
+            || (panel == Panel::about && dynamic_cast<WelcomeGUI*> (child) != nullptr))
+            child->setVisible (true);
+}
+
+bool writePicture (CorvaneAudioProcessor& processor, int view, Panel panel, const juce::File& file)
 {
     processor.idxGUI = view;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
@@ -50,6 +68,10 @@ bool writePicture (CorvaneAudioProcessor& processor, int view, const juce::File&
     if (window == nullptr)
         return false;
     window->timerCallback();   // the first tick brings every control into line
+    openPanel (*window, panel);
+    for (auto* child : window->getChildren())
+        if (auto* options = dynamic_cast<OptionGUI*> (child))
+            options->timerCallback();   // the panel's own first tick shows the processor's settings
 
     const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
     file.deleteFile();
@@ -98,7 +120,10 @@ int main (int argc, char** argv)
     setParameter (processor, CorvaneAudioProcessor::gainIndex, (-3.0f + 90.0f) / 100.0f);        // -3 dB
     playAudio (processor);
 
-    const auto ok = writePicture (processor, 0, folder.getChildFile ("editor-polar-view.png"))
-                    && writePicture (processor, 1, folder.getChildFile ("editor-grid-view.png"));
+    processor.setWidgetLabel ("Lead vocal");
+    const auto ok = writePicture (processor, 0, Panel::none, folder.getChildFile ("editor-polar-view.png"))
+                    && writePicture (processor, 1, Panel::none, folder.getChildFile ("editor-grid-view.png"))
+                    && writePicture (processor, 0, Panel::options, folder.getChildFile ("options-panel.png"))
+                    && writePicture (processor, 0, Panel::about, folder.getChildFile ("about-panel.png"));
     return ok ? 0 : 1;
 }
