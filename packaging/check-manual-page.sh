@@ -47,7 +47,7 @@ compare "options" "$work/help-options" "$work/page-options"
 compare "exit codes" "$work/help-codes" "$work/page-codes"
 
 # The page must render cleanly (as it is installed, with the version filled in).
-sed 's/@VERSION@/0.0.0/' "$page" > "$work/orvel-pan-render.1"
+sed -e 's/@VERSION@/0.0.0/g' -e 's/@DAY@/2000-01-01/g' "$page" > "$work/orvel-pan-render.1"
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/orvel-pan-render.1" > "$work/rendered" 2> "$work/warnings" || true
 if [ -s "$work/warnings" ] || ! grep -q '^NAME' "$work/rendered"; then
     echo "the manual page does not render cleanly:" >&2

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The package's real round trip, for a scratch machine (needs root; it installs system-wide):
 # builds the package from build/release, installs it with apt, checks what a user would see
-# (lv2ls without LV2_PATH lists every plug-in, a JUCE host finds and loads the VST3 in the
-# system folder, orvel-pan-render runs from the PATH, man shows its page), then purges it and
-# checks that no file is left behind. The package is removed at the end even when a check fails.
+# (lv2ls without LV2_PATH lists every plug-in, a JUCE host finds, loads and runs the VST3 and
+# every LV2 plug-in in the system folders, orvel-pan-render runs from the PATH, man shows its
+# page), then purges it and checks that no file is left behind. The package is removed at the end even when a check fails.
 # Usage: scripts/package-roundtrip.sh [BUILD_FOLDER]   (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,11 +37,11 @@ if dpkg-query -W -f='${Status}' orvel-pan 2> /dev/null | grep -q installed; then
     apt-get purge -y -qq orvel-pan > /dev/null
 fi
 
-echo "== building the package and the VST3 finder"
+echo "== building the package and the plug-in finder (a JUCE host)"
 deb="$(scripts/package.sh "$build" "$work" | tail -n 1)"
-cmake --build "$build" --parallel 2 --target orvel_find_installed_vst3 > "$work/finder-build.log" \
+cmake --build "$build" --parallel 2 --target orvel_find_installed_plugins > "$work/finder-build.log" \
     || { cat "$work/finder-build.log" >&2; exit 1; }
-finder="$(find "$build/packaging" -type f -name orvel_find_installed_vst3 -perm -u+x | head -n 1)"
+finder="$(find "$build/packaging" -type f -name orvel_find_installed_plugins -perm -u+x | head -n 1)"
 echo "$deb"
 
 # What the places the package uses hold before it, to compare after removal.
@@ -69,11 +69,15 @@ for suffix in "" /mono /quad /5.1 /7.1; do
     check "lv2ls lists $uri$suffix" grep -qxF "$uri$suffix" "$work/lv2ls"
 done
 echo "== lv2info $uri (first lines)"
-(unset LV2_PATH; HOME="$home" lv2info "$uri" | head -n 8)
+(unset LV2_PATH; HOME="$home" lv2info "$uri" > "$work/lv2info")
+head -n 8 "$work/lv2info"
 
 echo "== a JUCE host scans the default VST3 folders"
-check "the JUCE host finds and loads the VST3 in /usr/lib/vst3" \
-    env HOME="$home" xvfb-run -a "$finder" "$product" /usr/lib/vst3
+check "the JUCE host finds, loads and runs the VST3 in /usr/lib/vst3" \
+    env HOME="$home" xvfb-run -a "$finder" VST3 /usr/lib/vst3 "$product"
+echo "== a JUCE host scans the default LV2 folders"
+check "the JUCE host finds, loads and runs every LV2 plug-in in /usr/lib/lv2" \
+    env -u LV2_PATH HOME="$home" xvfb-run -a "$finder" LV2 /usr/lib/lv2 "$uri" "$uri/mono" "$uri/quad" "$uri/5.1" "$uri/7.1"
 
 echo "== orvel-pan-render from the PATH"
 check "orvel-pan-render is /usr/bin/orvel-pan-render" test "$(command -v orvel-pan-render)" = /usr/bin/orvel-pan-render
@@ -81,7 +85,8 @@ check "orvel-pan-render is /usr/bin/orvel-pan-render" test "$(command -v orvel-p
 
 echo "== man orvel-pan-render"
 echo "$(man -w orvel-pan-render)"
-MANPAGER=cat MANWIDTH=80 man orvel-pan-render 2> "$work/man.err" | head -n 14
+MANPAGER=cat MANWIDTH=80 man orvel-pan-render > "$work/man.txt" 2> "$work/man.err"
+head -n 14 "$work/man.txt"
 check "man shows the page" bash -c "MANPAGER=cat man orvel-pan-render 2>/dev/null | grep -q '^EXIT STATUS'"
 
 echo "== apt-get purge orvel-pan"

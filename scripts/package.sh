@@ -63,7 +63,8 @@ substitute()
 {
     sed -e "s|@VERSION@|$version|g" -e "s|@MAKER@|$maker|g" -e "s|@EMAIL@|$email|g" \
         -e "s|@WEBSITE@|$website|g" -e "s|@ARCH@|$arch|g" \
-        -e "s|@DATE@|$(LC_ALL=C date -u -R -d "@$epoch")|g" "$@"
+        -e "s|@DATE@|$(LC_ALL=C date -u -R -d "@$epoch")|g" \
+        -e "s|@DAY@|$(date -u -d "@$epoch" +%Y-%m-%d)|g" "$@"
 }
 substitute packaging/orvel-pan-render.1 | gzip -9n > "$root/usr/share/man/man1/orvel-pan-render.1.gz"
 substitute packaging/changelog.in | gzip -9n > "$root/usr/share/doc/$package/changelog.gz"
