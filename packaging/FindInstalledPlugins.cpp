@@ -56,7 +56,7 @@ bool loadAndProcess (juce::AudioPluginFormat& format, const juce::PluginDescript
     std::printf ("  loaded: %d in / %d out, one block processed, W peak %.3f\n", inputs, outputs, (double) peak);
     return outputs > 0 && peak > 0.0f && std::isfinite (peak);
 }
-} // namespace
+}   // namespace
 
 int main (int argc, char** argv)
 {
@@ -79,7 +79,8 @@ int main (int argc, char** argv)
     const auto defaults = format->getDefaultLocationsToSearch();
     std::printf ("%s folders searched: %s\n", formatName.toRawUTF8(), defaults.toString().toRawUTF8());
     const auto inDefaults = format->searchPathsForPlugins (defaults, true, false);
-    const auto inExpected = format->searchPathsForPlugins (juce::FileSearchPath (expectedFolder.getFullPathName()), true, false);
+    const auto inExpected =
+        format->searchPathsForPlugins (juce::FileSearchPath (expectedFolder.getFullPathName()), true, false);
 
     bool allFound = true;
     for (int i = 3; i < argc; ++i)
