@@ -14,6 +14,7 @@ packages=(
     lilv-utils lv2-dev jalv jackd2
     xvfb xauth openbox x11-apps x11-utils imagemagick strace
     clang libclang-rt-14-dev clang-format
+    dpkg-dev lintian man-db groff-base
 )
 
 missing=()
