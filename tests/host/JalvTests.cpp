@@ -73,6 +73,18 @@ bool run (const juce::String& shellCommand, int timeoutMs, juce::String* output 
     return process.getExitCode() == 0;
 }
 
+/** Records the ports into a WAV file for that many seconds. jack_rec on the dummy driver now and
+    then stalls and never ends on a loaded machine; a stalled take is stopped and taken again. */
+bool record (const juce::String& file, int seconds, const juce::String& ports, juce::String* output = nullptr)
+{
+    for (int take = 0; take < 3; ++take)
+        if (run ("timeout " + juce::String (seconds + 15) + " jack_rec -f " + quoted (file) + " -d " + juce::String (seconds)
+                     + " -b 32 " + ports + " 2>&1",
+                 (seconds + 30) * 1000, output))
+            return true;
+    return false;
+}
+
 /** Polls until the command succeeds or the time is up. */
 bool waitFor (const juce::String& shellCommand, int timeoutMs)
 {
@@ -153,9 +165,8 @@ void Jalv::checkEncoding()
     const juce::TemporaryFile recording (".wav");
     const auto file = recording.getFile().getFullPathName();
     juce::String recorderOutput;
-    ASSERT_TRUE (run ("timeout 60 jack_rec -f " + quoted (file) + " -d 2 -b 32 orvelsine:output1 orvelsine:output2 "
-                      "orvelpan:audio_out_1 orvelpan:audio_out_2 orvelpan:audio_out_3 orvelpan:audio_out_4 2>&1",
-                      90000, &recorderOutput))
+    ASSERT_TRUE (record (file, 2, "orvelsine:output1 orvelsine:output2 orvelpan:audio_out_1 orvelpan:audio_out_2 "
+                                  "orvelpan:audio_out_3 orvelpan:audio_out_4", &recorderOutput))
         << "jack_rec: " << recorderOutput << "\nports: " << portList() << "\njalv running: " << jalv.process.isRunning();
 
     juce::AudioFormatManager manager;
@@ -209,9 +220,8 @@ void Jalv::checkEveryInputOfTheSevenPointOne()
         ASSERT_TRUE (run ("jack_connect orvelsine71:output1 " + port, 5000));
 
         const juce::TemporaryFile recording (".wav");
-        ASSERT_TRUE (run ("timeout 60 jack_rec -f " + quoted (recording.getFile().getFullPathName()) + " -d 1 -b 32 orvelsine71:output1 "
-                          "orvel71:audio_out_1 orvel71:audio_out_2 orvel71:audio_out_3 orvel71:audio_out_4 >/dev/null 2>&1",
-                          90000));
+        ASSERT_TRUE (record (recording.getFile().getFullPathName(), 1,
+                             "orvelsine71:output1 orvel71:audio_out_1 orvel71:audio_out_2 orvel71:audio_out_3 orvel71:audio_out_4"));
         ASSERT_TRUE (run ("jack_disconnect orvelsine71:output1 " + port, 5000));
 
         std::unique_ptr<juce::AudioFormatReader> reader (manager.createReaderFor (recording.getFile()));
