@@ -290,7 +290,10 @@ void Automation::process (CorvaneAudioProcessor& processor, juce::AudioBuffer<fl
     {
         const juce::int64 frame = position + offset;
         const int length = (int) std::min ((juce::int64) (n - offset), maxPieceLength - frame % maxPieceLength);
-        apply (processor, (double) frame / sampleRate);
+        // New values only on the grid: a block that ends between two grid points goes on with
+        // the values it had, so the block size never changes the result.
+        if (frame % maxPieceLength == 0)
+            apply (processor, (double) frame / sampleRate);
 
         // A view of the piece, as a host hands over a block split at its automation points.
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), offset, length);

@@ -56,8 +56,8 @@ public:
     void apply (CorvaneAudioProcessor& processor, double seconds) const;
 
     /** Processes one block that starts at frame position of the render: in pieces that end at
-        every multiple of maxPieceLength frames, each after apply at its first frame. No
-        allocation. */
+        every multiple of maxPieceLength frames, with apply at each multiple (a piece that starts
+        between two, at the start of a block, keeps the values already set). No allocation. */
     void process (CorvaneAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
                   juce::int64 position, double sampleRate) const;
 

@@ -295,6 +295,17 @@ TEST_F (RendererAutomation, TrajectoriesMatchAHostedProcessorAndTheEncodersGains
         }
 
         trajectory.shape (rendered);
+
+        // The pieces fall on the same frames whatever the block size: the same bits.
+        const auto odd = file ("odd.wav");
+        ASSERT_EQ (runRenderer ({ "--quiet", "--block-size", "300", "--attenuation", juce::String (trajectory.attenuation),
+                                  "--automation", keyframes.getFullPathName(), input.getFullPathName(), odd.getFullPathName() })
+                       .exitCode, 0);
+        const auto oddRendered = readWav (odd);
+        ASSERT_EQ (oddRendered.getNumSamples(), frames);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ (std::memcmp (oddRendered.getReadPointer (k), rendered.getReadPointer (k), sizeof (float) * (size_t) frames), 0)
+                << "channel " << k + 1 << " with blocks of 300";
     }
 }
 
