@@ -116,6 +116,8 @@ juce::Result OfflineRenderer::checkPaths (const RenderOptions& options, bool ren
         reads.push_back ({ "INPUT", options.input, FileAccess::identify (options.input) });
     if (options.stateFile.isNotEmpty())
         reads.push_back ({ "the --state file", options.stateFile, FileAccess::identify (options.stateFile) });
+    if (options.automationFile.isNotEmpty())
+        reads.push_back ({ "the --automation file", options.automationFile, FileAccess::identify (options.automationFile) });
     if (rendering)
         writes.push_back ({ "OUTPUT", options.output, FileAccess::identify (options.output) });
     if (options.saveStateFile.isNotEmpty())
@@ -376,6 +378,14 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
     if (auto saved = saveState (processor, options, stateTarget); saved.failed())
         return saved;
 
+    // Keyframes move the source from its first keyframe's position on (the state block keeps the
+    // settings without them).
+    if (! automation.isEmpty())
+    {
+        automation.apply (processor, 0.0);
+        processor.settle();
+    }
+
     FileAccess::OutputTarget target;
     if (auto opened = target.open (options.output, "OUTPUT"); opened.failed())
         return opened;
@@ -440,7 +450,10 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
                                 + juce::String (input.firstNonFiniteChannel()) + "; refused with --strict");
         }
 
-        processor.processBlock (buffer, midi);
+        if (automation.isEmpty())
+            processor.processBlock (buffer, midi);
+        else
+            automation.process (processor, buffer, midi, position, sampleRate);
 
         for (int k = 0; k < numOutputs; ++k)
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioInput.h"
+#include "Automation.h"
 #include "RenderOptions.h"
 
 #include "FileAccess.h"
@@ -47,6 +48,10 @@ public:
 
     juce::Result render (const RenderOptions& options, RenderSummary& summary, const Progress& progress);
 
+    /** Keyframes that move the source during the render (read by the caller, so that a bad
+        file is reported before anything is opened). */
+    void setAutomation (Automation keyframes) { automation = std::move (keyframes); }
+
     /** Writes the state block that --state and the options produce, without rendering. */
     juce::Result saveStateOnly (const RenderOptions& options);
 
@@ -71,6 +76,7 @@ private:
                                    FileAccess::OutputTarget& target);
 
     AudioInput input;
+    Automation automation;
     std::unique_ptr<juce::AudioFormatReader> demoReader;
     int inputChannels = 0;
     double sampleRate = 0.0;

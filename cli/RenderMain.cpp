@@ -76,6 +76,20 @@ int main (int argc, char** argv)
     FileAccess::installSignalCleanup();
 
     OfflineRenderer renderer;
+    if (options.automationFile.isNotEmpty())
+    {
+        Automation automation;
+        if (const auto loaded = automation.load (options.automationFile); loaded.failed())
+        {
+            printError (loaded.getErrorMessage());
+            return exitBadCommandLine;
+        }
+        renderer.setAutomation (std::move (automation));
+    }
+    else if (options.demoMoving)
+    {
+        renderer.setAutomation (Automation::circling (8.0));
+    }
     if (options.action == RenderOptions::Action::saveState)
     {
         if (const auto saved = renderer.saveStateOnly (options); saved.failed())

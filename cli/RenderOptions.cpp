@@ -99,6 +99,7 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         if (name == "--help") { action = Action::help; continue; }
         if (name == "--list-layouts") { action = Action::listLayouts; continue; }
         if (name == "--demo") { demo = true; continue; }
+        if (name == "--demo-moving") { demo = demoMoving = true; continue; }
         if (name == "--quiet") { quiet = true; continue; }
         if (name == "--strict") { strict = true; continue; }
 
@@ -159,6 +160,10 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         {
             saveStateFile = value;
         }
+        else if (name == "--automation")
+        {
+            automationFile = value;
+        }
         else if (name == "--bits")
         {
             const auto b = wholeNumberFrom (value);
@@ -193,8 +198,12 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
     if (action != Action::render)
         return {};
 
+    if (demoMoving && automationFile.isNotEmpty())
+        return "--demo-moving brings its own movement; give --demo with --automation instead";
     if (positional.isEmpty() && ! demo && saveStateFile.isNotEmpty())
     {
+        if (automationFile.isNotEmpty())
+            return "--automation needs a render: give INPUT and OUTPUT, or --demo OUTPUT";
         action = Action::saveState;
         return {};
     }
@@ -241,6 +250,9 @@ options (left out, a setting keeps the plug-in's default):
   --block-size N       samples per processing block, 1..65536 (512)
   --demo               render a built-in test signal instead of INPUT (channels follow --layout,
                        else the --state file's layout, else 5.1)
+  --demo-moving        --demo with the source circling the listener to the right, one turn
+                       every 8 s, starting in front
+  --automation FILE    move the source: keyframes in a CSV file (see below)
   --state FILE         start from a saved state block (as a host stores it): its settings
                        apply, and the options given override them; its layout is used unless
                        --layout is given
@@ -252,17 +264,29 @@ options (left out, a setting keeps the plug-in's default):
   --help               show this text and exit
   --                   what follows is INPUT and OUTPUT, even if it starts with --
 
+--automation FILE: a header row names the columns, then one keyframe per row, comma-separated:
+"time" in seconds (increasing) and any of azimuth, elevation, distance, width, gain, in the
+units and ranges of the options above. Values move linearly between keyframes, hold before the
+first and after the last; columns the file leaves out keep the options' (or --state's) values.
+Azimuth goes the shorter way round (-170 to 170 passes behind); name the column
+azimuth_unwrapped to take the numbers literally (0 to 720: two turns to the right). Blank lines
+and lines starting with # are skipped. The values reach the engine as a host's automation
+does, every 32 samples, and the engine glides to them (about 200 samples behind). A bad file is
+refused with its line and column (exit 2) before anything is written. --save-state writes the
+settings without the automation.
+
 Damaged input is rendered as far as it goes and reported on stderr: a header that counts more
 frames than the file holds renders the frames present (both counts are named); samples that are
 not finite (NaN, infinity) are rendered as silence (their number and the first place are
 named). With --strict either is an error. A header that counts no frames is an error.
 
-No file is both read and written in one run: INPUT, OUTPUT, --state and --save-state are
-compared as files (links and other spellings of a path included), and a clash is refused.
+No file is both read and written in one run: INPUT, OUTPUT, --state, --automation and
+--save-state are compared as files (links and other spellings of a path included), and a clash
+is refused.
 
-Exit status: 0 on success (warnings included), 1 if the render failed, 2 if the command line is
-wrong. A failed or interrupted run (Ctrl-C, SIGTERM, SIGHUP) leaves no partial or temporary
-file behind and never touches an existing OUTPUT or state file.
+Exit status: 0 on success (warnings included), 1 if the render failed, 2 if the command line
+(or the --automation file) is wrong. A failed or interrupted run (Ctrl-C, SIGTERM, SIGHUP)
+leaves no partial or temporary file behind and never touches an existing OUTPUT or state file.
 )";
 }
 

@@ -35,6 +35,8 @@ struct RenderOptions
 
     juce::String stateFile;                   // a saved state block, applied before the options
     juce::String saveStateFile;               // where to write the block the settings produce
+    juce::String automationFile;              // --automation: keyframes (see Automation.h)
+    bool demoMoving = false;                  // --demo-moving: the demo with a circling source
 
     enum class FileType
     {
