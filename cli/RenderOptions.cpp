@@ -101,6 +101,7 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         if (name == "--demo") { demo = true; continue; }
         if (name == "--quiet") { quiet = true; continue; }
         if (name == "--strict") { strict = true; continue; }
+        if (name == "--decode-only") { decodeOnly = true; continue; }
 
         // Every other option takes a value, after "=" or as the next argument (which may start
         // with a minus sign: --azimuth -30).
@@ -159,6 +160,14 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         {
             saveStateFile = value;
         }
+        else if (name == "--binaural")
+        {
+            binauralFile = value;
+        }
+        else if (name == "--sofa")
+        {
+            sofaFile = value;
+        }
         else if (name == "--bits")
         {
             const auto b = wholeNumberFrom (value);
@@ -199,6 +208,18 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         return {};
     }
 
+    if (decodeOnly)
+    {
+        if (demo)
+            return "--decode-only decodes a B-format INPUT; it does not go with --demo";
+        if (binauralFile.isEmpty())
+            return "--decode-only needs --binaural FILE";
+        if (positional.size() != 1)
+            return "with --decode-only give only INPUT (see --help)";
+        input = positional[0];
+        return {};
+    }
+
     const int expected = demo ? 1 : 2;
     if (positional.size() != expected)
         return demo ? "with --demo give only OUTPUT (see --help)" : "give INPUT and OUTPUT (see --help)";
@@ -213,6 +234,7 @@ juce::String RenderOptions::usage()
     return R"(usage: orvel-pan-render [options] INPUT OUTPUT
        orvel-pan-render [options] --demo OUTPUT
        orvel-pan-render [options] --save-state FILE
+       orvel-pan-render [options] --decode-only --binaural FILE INPUT
 
 Encodes every channel of INPUT (a WAV, AIFF/AIFF-C or FLAC file of 1, 2, 4, 6 or 8 channels, told
 by its content, not its name) as its own source into first-order B-format, through the same
@@ -246,6 +268,12 @@ options (left out, a setting keeps the plug-in's default):
                        --layout is given
   --save-state FILE    also write the state block of the settings, for a host to load; without
                        INPUT and OUTPUT only the block is written
+  --binaural FILE      also write a 2-channel headphone rendering of the B-format (WAV, FLAC or
+                       AIFF by FILE's name), as long as OUTPUT
+  --sofa FILE          the HRTFs for --binaural, a SOFA file (default: libmysofa's MIT KEMAR set,
+                       /usr/share/libmysofa/default.sofa); resampled to the audio's rate
+  --decode-only        INPUT is first-order B-format (4 channels, ambiX, or FuMa with --format
+                       fuma): write only the --binaural file, no OUTPUT
   --strict             refuse damaged input (see below) instead of rendering it with a warning
   --list-layouts       list the input layouts and exit
   --quiet              print nothing but warnings and errors
