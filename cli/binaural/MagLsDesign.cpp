@@ -127,7 +127,7 @@ BinauralFilters designMagLs (const HrirSet& set, const MagLsSettings& settings)
 {
     const int q = set.count();
     int fftSize = 256;
-    while (fftSize < 2 * set.length)
+    while (fftSize < settings.lengthFactor * set.length)
         fftSize *= 2;
     const int bins = fftSize / 2 + 1;
 
@@ -286,14 +286,17 @@ BinauralFilters designMagLs (const HrirSet& set, const MagLsSettings& settings)
         }
     }
 
-    // Back to impulse responses; the ends of the real-valued spectrum stay real. The last
-    // eighth fades out, so that what the fit leaves at the end of the window does not click.
+    // Back to impulse responses; the ends of the real-valued spectrum stay real. Both ends of
+    // the window fade, so that what the fit leaves there does not click.
     BinauralFilters filters;
     filters.sampleRate = set.sampleRate;
     filters.length = fftSize;
     Fft<double> fft (fftSize);
     std::vector<Complex> buffer ((size_t) fftSize);
     const int fade = fftSize / 8;
+    // The magnitude fit's phase puts a little of each response before time zero, where the
+    // transform wraps it to the end: the filters start this many samples early to hold it.
+    const int lead = fftSize / 8;
     for (int ear = 0; ear < 2; ++ear)
     {
         for (int i = 0; i < 4; ++i)
@@ -315,7 +318,9 @@ BinauralFilters designMagLs (const HrirSet& set, const MagLsSettings& settings)
                 double taper = 1.0;
                 if (n >= fftSize - fade)
                     taper = 0.5 * (1.0 + std::cos (pi * (n - (fftSize - fade) + 1) / (fade + 1)));
-                out[(size_t) n] = (float) (buffer[(size_t) n].real() * taper);
+                else if (n < fade / 2)
+                    taper = 0.5 * (1.0 - std::cos (pi * (n + 1) / (fade / 2 + 1)));
+                out[(size_t) n] = (float) (buffer[(size_t) ((n - lead + fftSize) % fftSize)].real() * taper);
             }
         }
     }

@@ -24,6 +24,9 @@ struct MagLsSettings
     bool diffuseFieldEqualise = true;
     /** Match the decoder's interaural covariance in a diffuse field to the HRTFs'. */
     bool covarianceConstraint = true;
+    /** The filters are at least this many times as long as the responses (rounded up to a
+        power of two): room for the phase the magnitude fit leaves. */
+    int lengthFactor = 2;
 };
 
 /** Designs magnitude least-squares (MagLS) filters for first-order B-format from an HRIR set.
