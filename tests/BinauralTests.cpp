@@ -235,6 +235,53 @@ TEST_F (SyntheticDesign, TheDiffuseFieldResponseIsFlatAndTheEarsAlike)
                 << bands[b].first << " Hz, ear " << ear;
 }
 
+TEST_F (SyntheticDesign, TheEarsAreAsCoherentInADiffuseFieldAsTheSetsEars)
+{
+    // The interaural coherence of a diffuse field, band by band: of the set (its directions
+    // weighted by their solid angle) and of the decoder (directions spread evenly). Above a
+    // kilohertz or so the set's delays leave the ears nearly incoherent; a decoder of one order
+    // fitted to magnitudes alone gives both ears much the same signal unless it is constrained.
+    const auto bands = thirdOctaves (200.0, 12000.0);
+    const auto coherence = [&bands] (const auto& pairs, const std::vector<double>& weights)
+    {
+        std::vector<std::complex<double>> cross (bands.size());
+        std::vector<double> left (bands.size()), right (bands.size());
+        for (size_t d = 0; d < pairs.size(); ++d)
+        {
+            const auto l = spectrum (pairs[d][0]);
+            const auto r = spectrum (pairs[d][1]);
+            const double binWidth = SyntheticHead::sampleRate / (double) l.size();
+            for (size_t b = 0; b < bands.size(); ++b)
+            {
+                for (int k = (int) std::ceil (bands[b].first / binWidth); k * binWidth < bands[b].second; ++k)
+                {
+                    cross[b] += weights[d] * l[(size_t) k] * std::conj (r[(size_t) k]);
+                    left[b] += weights[d] * std::norm (l[(size_t) k]);
+                    right[b] += weights[d] * std::norm (r[(size_t) k]);
+                }
+            }
+        }
+        std::vector<double> result;
+        for (size_t b = 0; b < bands.size(); ++b)
+            result.push_back (std::abs (cross[b]) / std::sqrt (left[b] * right[b]));
+        return result;
+    };
+
+    std::vector<std::array<std::vector<double>, 2>> measured;
+    for (int d = 0; d < set.count(); ++d)
+        measured.push_back ({ std::vector<double> (set.leftOf (d), set.leftOf (d) + set.length),
+                              std::vector<double> (set.rightOf (d), set.rightOf (d) + set.length) });
+    const auto ofSet = coherence (measured, binaural::solidAngleWeights (set.directions));
+
+    std::vector<std::array<std::vector<double>, 2>> decoded;
+    for (const auto& [azimuth, elevation] : evenDirections (400))
+        decoded.push_back (earResponses (filters, azimuth, elevation));
+    const auto ofDecoder = coherence (decoded, std::vector<double> (decoded.size(), 1.0));
+
+    for (size_t b = 0; b < bands.size(); ++b)
+        EXPECT_NEAR (ofDecoder[b], ofSet[b], 0.1) << bands[b].first << " Hz";
+}
+
 TEST_F (SyntheticDesign, SilenceInGivesSilenceOut)
 {
     binaural::BinauralConvolver convolver (filters);
