@@ -202,8 +202,13 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
     if (action != Action::render)
         return {};
 
-    if (positional.isEmpty() && ! demo && saveStateFile.isNotEmpty())
+    if (sofaFile.isNotEmpty() && binauralFile.isEmpty())
+        return "--sofa chooses the HRTFs of --binaural FILE; give both";
+
+    if (positional.isEmpty() && ! demo && saveStateFile.isNotEmpty() && ! decodeOnly)
     {
+        if (binauralFile.isNotEmpty())
+            return "--binaural needs INPUT and OUTPUT (or --decode-only and INPUT)";
         action = Action::saveState;
         return {};
     }
@@ -214,6 +219,8 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
             return "--decode-only decodes a B-format INPUT; it does not go with --demo";
         if (binauralFile.isEmpty())
             return "--decode-only needs --binaural FILE";
+        if (saveStateFile.isNotEmpty() || stateFile.isNotEmpty())
+            return "--decode-only uses no state block: it decodes INPUT as it is";
         if (positional.size() != 1)
             return "with --decode-only give only INPUT (see --help)";
         input = positional[0];
@@ -273,7 +280,8 @@ options (left out, a setting keeps the plug-in's default):
   --sofa FILE          the HRTFs for --binaural, a SOFA file (default: libmysofa's MIT KEMAR set,
                        /usr/share/libmysofa/default.sofa); resampled to the audio's rate
   --decode-only        INPUT is first-order B-format (4 channels, ambiX, or FuMa with --format
-                       fuma): write only the --binaural file, no OUTPUT
+                       fuma): write only the --binaural file, no OUTPUT; the engine's settings
+                       do not apply
   --strict             refuse damaged input (see below) instead of rendering it with a warning
   --list-layouts       list the input layouts and exit
   --quiet              print nothing but warnings and errors
@@ -285,8 +293,8 @@ frames than the file holds renders the frames present (both counts are named); s
 not finite (NaN, infinity) are rendered as silence (their number and the first place are
 named). With --strict either is an error. A header that counts no frames is an error.
 
-No file is both read and written in one run: INPUT, OUTPUT, --state and --save-state are
-compared as files (links and other spellings of a path included), and a clash is refused.
+No file is both read and written in one run: INPUT, OUTPUT, --state, --save-state, --sofa and
+--binaural are compared as files (links and other spellings of a path included), and a clash is refused.
 
 Exit status: 0 on success (warnings included), 1 if the render failed, 2 if the command line is
 wrong. A failed or interrupted run (Ctrl-C, SIGTERM, SIGHUP) leaves no partial or temporary

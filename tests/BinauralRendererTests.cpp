@@ -63,12 +63,14 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
     return largest;
 }
 
+const char* const binauralDefaultSofa = "/usr/share/libmysofa/default.sofa";
+
 class BinauralRenderer : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (! juce::File ("/usr/share/libmysofa/default.sofa").existsAsFile())
+        if (! juce::File (binauralDefaultSofa).existsAsFile())
             GTEST_SKIP() << "no HRIR set installed (scripts/setup.sh installs libmysofa1)";
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                      .getNonexistentChildFile ("orvel-binaural-test", "", false);
@@ -183,7 +185,20 @@ TEST_F (BinauralRenderer, AnOverloudRenderingIsReportedAndBadRequestsLeaveNoFile
         EXPECT_FALSE (folder.getChildFile ("e.txt").exists()) << arguments.joinIntoString (" ");
         EXPECT_FALSE (folder.getChildFile ("b.wav").exists()) << arguments.joinIntoString (" ");
     }
-    EXPECT_EQ (runRenderer ({ "--decode-only", path ("loud.wav") }).exitCode, 2);
-    EXPECT_EQ (runRenderer ({ "--decode-only", "--demo", "--binaural", path ("e.wav") }).exitCode, 2);
+    // Command lines that cannot mean anything are refused before anything is read.
+    const juce::StringArray wrong[] = {
+        { "--decode-only", path ("loud.wav") },
+        { "--decode-only", "--demo", "--binaural", path ("e.wav") },
+        { "--decode-only", "--binaural", path ("e.wav"), path ("loud.wav"), path ("b.wav") },
+        { "--decode-only", "--save-state", path ("s.state"), "--binaural", path ("e.wav"), path ("loud.wav") },
+        { "--sofa", binauralDefaultSofa, path ("loud.wav"), path ("b.wav") },
+        { "--save-state", path ("s.state"), "--binaural", path ("e.wav") },
+    };
+    for (const auto& arguments : wrong)
+    {
+        const auto refused = runRenderer (arguments);
+        EXPECT_EQ (refused.exitCode, 2) << arguments.joinIntoString (" ") << "\n" << refused.text;
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 4) << arguments.joinIntoString (" ");
+    }
 }
 } // namespace
