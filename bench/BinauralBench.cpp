@@ -43,7 +43,8 @@ void binauralDecode (benchmark::State& state)
     std::vector<float> in ((size_t) (4 * blockLength)), out ((size_t) (2 * blockLength));
     for (size_t s = 0; s < in.size(); ++s)
         in[s] = 0.25f * std::sin (0.01f * (float) s);
-    const float* channels[] = { in.data(), in.data() + blockLength, in.data() + 2 * blockLength, in.data() + 3 * blockLength };
+    const float* channels[] = { in.data(), in.data() + blockLength, in.data() + 2 * blockLength,
+                                in.data() + 3 * blockLength };
     float* ears[] = { out.data(), out.data() + blockLength };
     for (auto _ : state)
     {
@@ -67,4 +68,4 @@ void binauralDesign (benchmark::State& state)
         benchmark::DoNotOptimize (binaural::designMagLs (set).length);
 }
 BENCHMARK (binauralDesign)->Unit (benchmark::kMillisecond);
-} // namespace
+}   // namespace

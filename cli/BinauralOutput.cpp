@@ -17,8 +17,8 @@ juce::Result BinauralOutput::open (const juce::String& pathToUse, const juce::St
     path = pathToUse;
     const auto sofa = sofaPath.isNotEmpty() ? sofaPath : juce::String (binaural::defaultSofaPath());
     if (! juce::File (sofa).existsAsFile())
-        return juce::Result::fail ("no such SOFA file: " + sofa
-                                   + (sofaPath.isEmpty() ? " (install libmysofa1, or give --sofa FILE)" : ""));
+        return juce::Result::fail ("no such SOFA file: " + sofa +
+                                   (sofaPath.isEmpty() ? " (install libmysofa1, or give --sofa FILE)" : ""));
 
     binaural::HrirSet set;
     if (const auto problem = binaural::loadSofa (sofa.toStdString(), sampleRate, set); ! problem.empty())
@@ -78,8 +78,9 @@ juce::Result BinauralOutput::convolve (int n)
     }
     const float* channels[] = { ears.getReadPointer (0, skipped), ears.getReadPointer (1, skipped) };
     if (! writer->writeFromFloatArrays (channels, 2, ready) || target.stream().writeError() != 0)
-        return juce::Result::fail ("writing " + path + " failed: "
-                                   + FileAccess::describeError (target.stream().writeError() != 0 ? target.stream().writeError() : EIO));
+        return juce::Result::fail (
+            "writing " + path + " failed: " +
+            FileAccess::describeError (target.stream().writeError() != 0 ? target.stream().writeError() : EIO));
     return juce::Result::ok();
 }
 
@@ -97,7 +98,8 @@ juce::Result BinauralOutput::finish()
     }
     writer.reset();
     if (target.stream().writeError() != 0)
-        return juce::Result::fail ("writing " + path + " failed: " + FileAccess::describeError (target.stream().writeError()));
+        return juce::Result::fail ("writing " + path +
+                                   " failed: " + FileAccess::describeError (target.stream().writeError()));
     return juce::Result::ok();
 }
 

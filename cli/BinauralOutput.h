@@ -17,7 +17,8 @@
 class BinauralOutput
 {
 public:
-    using WriterFactory = std::function<std::unique_ptr<juce::AudioFormatWriter> (FileAccess::OutputTarget&, int channels)>;
+    using WriterFactory =
+        std::function<std::unique_ptr<juce::AudioFormatWriter> (FileAccess::OutputTarget&, int channels)>;
 
     /** sofaPath empty: the set libmysofa ships. */
     juce::Result open (const juce::String& path, const juce::String& sofaPath, double sampleRate,

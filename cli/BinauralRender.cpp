@@ -30,31 +30,33 @@ juce::Result OfflineRenderer::openBinaural (const RenderOptions& options, Binaur
     const auto frames = length;
     const auto rate = sampleRate;
     return binaural.open (options.binauralFile, options.sofaFile, sampleRate,
-                          [type, bits, frames, rate] (FileAccess::OutputTarget& target, int channels) {
-                              return createWriter (target, type, rate, channels, bits, frames);
-                          });
+                          [type, bits, frames, rate] (FileAccess::OutputTarget& target, int channels)
+                          { return createWriter (target, type, rate, channels, bits, frames); });
 }
 
-void OfflineRenderer::noteBinauralPeak (const RenderOptions& options, const BinauralOutput& binaural, RenderSummary& summary) const
+void OfflineRenderer::noteBinauralPeak (const RenderOptions& options, const BinauralOutput& binaural,
+                                        RenderSummary& summary) const
 {
     if (options.binauralFile.isEmpty())
         return;
     summary.binauralFile = options.binauralFile;
     summary.binauralPeak = binaural.peak();
     if (binaural.peak() > 1.0f)
-        summary.warnings.add ("the binaural rendering peaks at +" + juce::String (20.0 * std::log10 (binaural.peak()), 1)
-                              + " dBFS, above full scale: it clips unless written as 32-bit float; lower --gain");
+        summary.warnings.add ("the binaural rendering peaks at +" +
+                              juce::String (20.0 * std::log10 (binaural.peak()), 1) +
+                              " dBFS, above full scale: it clips unless written as 32-bit float; lower --gain");
 }
 
-juce::Result OfflineRenderer::decodeOnly (const RenderOptions& options, RenderSummary& summary, const Progress& progress)
+juce::Result OfflineRenderer::decodeOnly (const RenderOptions& options, RenderSummary& summary,
+                                          const Progress& progress)
 {
     if (auto clash = checkPaths (options, true); clash.failed())
         return clash;
     if (auto opened = openInput (options, std::nullopt); opened.failed())
         return opened;
     if (inputChannels != 4)
-        return juce::Result::fail ("--decode-only takes first-order B-format, 4 channels; " + options.input + " has "
-                                   + juce::String (inputChannels));
+        return juce::Result::fail ("--decode-only takes first-order B-format, 4 channels; " + options.input + " has " +
+                                   juce::String (inputChannels));
     if (auto counted = checkDeclaredLength (options, summary); counted.failed())
         return counted;
 
@@ -77,11 +79,12 @@ juce::Result OfflineRenderer::decodeOnly (const RenderOptions& options, RenderSu
         buffer.clear();
         const auto before = input.nonFiniteSamples();
         if (! input.read (buffer, position, n))
-            return abandon ("reading " + options.input + " failed at frame " + juce::String (position) + ": " + input.readFailure());
+            return abandon ("reading " + options.input + " failed at frame " + juce::String (position) + ": " +
+                            input.readFailure());
         if (options.strict && input.nonFiniteSamples() > before)
-            return abandon (options.input + " has a sample that is not finite (NaN or infinity) at frame "
-                            + juce::String (input.firstNonFiniteFrame()) + ", channel "
-                            + juce::String (input.firstNonFiniteChannel()) + "; refused with --strict");
+            return abandon (options.input + " has a sample that is not finite (NaN or infinity) at frame " +
+                            juce::String (input.firstNonFiniteFrame()) + ", channel " +
+                            juce::String (input.firstNonFiniteChannel()) + "; refused with --strict");
         if (auto written = binaural.write (buffer, n, fuma); written.failed())
             return abandon (written.getErrorMessage());
 
@@ -96,10 +99,11 @@ juce::Result OfflineRenderer::decodeOnly (const RenderOptions& options, RenderSu
         return abandon (committed.getErrorMessage());
 
     if (input.nonFiniteSamples() > 0)
-        summary.warnings.add (options.input + " has " + juce::String (input.nonFiniteSamples()) + " sample"
-                              + (input.nonFiniteSamples() == 1 ? "" : "s")
-                              + " that are not finite (NaN or infinity), decoded as silence; the first at frame "
-                              + juce::String (input.firstNonFiniteFrame()) + ", channel " + juce::String (input.firstNonFiniteChannel()));
+        summary.warnings.add (options.input + " has " + juce::String (input.nonFiniteSamples()) + " sample" +
+                              (input.nonFiniteSamples() == 1 ? "" : "s") +
+                              " that are not finite (NaN or infinity), decoded as silence; the first at frame " +
+                              juce::String (input.firstNonFiniteFrame()) + ", channel " +
+                              juce::String (input.firstNonFiniteChannel()));
 
     summary.sampleRate = sampleRate;
     summary.frames = length;

@@ -47,8 +47,8 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio)
     file.deleteFile();
     auto stream = file.createOutputStream();
     ASSERT_NE (stream, nullptr);
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, (unsigned int) audio.getNumChannels(), 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+        stream.get(), 48000.0, (unsigned int) audio.getNumChannels(), 32, {}, 0));
     ASSERT_NE (writer, nullptr);
     stream.release();
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
@@ -101,8 +101,8 @@ TEST_F (BinauralRenderer, FuMaAndAmbiXAndTheRenderItselfDecodeAlike)
     }
     auto decoded = runRenderer ({ "--decode-only", "--binaural", path ("decoded-ambix.wav"), path ("ambix.wav") });
     ASSERT_EQ (decoded.exitCode, 0) << decoded.text;
-    decoded = runRenderer ({ "--decode-only", "--format", "fuma", "--block-size", "7", "--binaural", path ("decoded-fuma.flac"),
-                             "--bits", "24", path ("fuma.wav") });
+    decoded = runRenderer ({ "--decode-only", "--format", "fuma", "--block-size", "7", "--binaural",
+                             path ("decoded-fuma.flac"), "--bits", "24", path ("fuma.wav") });
     ASSERT_EQ (decoded.exitCode, 0) << decoded.text;
 
     const auto bFormat = readAudio (folder.getChildFile ("ambix.wav"));
@@ -125,7 +125,8 @@ TEST_F (BinauralRenderer, FuMaAndAmbiXAndTheRenderItselfDecodeAlike)
     }
 
     // The source is at the left: the left ear gets more of it.
-    EXPECT_GT (reference.getRMSLevel (0, 0, reference.getNumSamples()), 1.2f * reference.getRMSLevel (1, 0, reference.getNumSamples()));
+    EXPECT_GT (reference.getRMSLevel (0, 0, reference.getNumSamples()),
+               1.2f * reference.getRMSLevel (1, 0, reference.getNumSamples()));
 }
 
 TEST_F (BinauralRenderer, SilenceAndNonFiniteSamplesDecodeToSilence)
@@ -150,7 +151,8 @@ TEST_F (BinauralRenderer, SilenceAndNonFiniteSamplesDecodeToSilence)
     }
     EXPECT_TRUE (runRenderer ({ "--decode-only", "--binaural", path ("ears.wav"), path ("broken.wav") })
                      .text.contains ("not finite"));
-    const auto strict = runRenderer ({ "--decode-only", "--strict", "--binaural", path ("strict.wav"), path ("broken.wav") });
+    const auto strict =
+        runRenderer ({ "--decode-only", "--strict", "--binaural", path ("strict.wav"), path ("broken.wav") });
     EXPECT_EQ (strict.exitCode, 1);
     EXPECT_FALSE (folder.getChildFile ("strict.wav").exists());
 }
@@ -163,7 +165,8 @@ TEST_F (BinauralRenderer, AnOverloudRenderingIsReportedAndBadRequestsLeaveNoFile
     for (int s = 0; s < loud.getNumSamples(); ++s)
         loud.setSample (0, s, random.nextFloat() * 2.0f - 1.0f);
     writeWav (folder.getChildFile ("loud.wav"), loud);
-    const auto run = runRenderer ({ "--gain", "10", "--binaural", path ("loud-ears.wav"), path ("loud.wav"), path ("loud-b.wav") });
+    const auto run =
+        runRenderer ({ "--gain", "10", "--binaural", path ("loud-ears.wav"), path ("loud.wav"), path ("loud-b.wav") });
     ASSERT_EQ (run.exitCode, 0) << run.text;
     EXPECT_TRUE (run.text.contains ("above full scale")) << run.text;
 
@@ -173,9 +176,9 @@ TEST_F (BinauralRenderer, AnOverloudRenderingIsReportedAndBadRequestsLeaveNoFile
         { "--sofa", path ("missing.sofa"), "--binaural", path ("e.wav"), path ("loud.wav"), path ("b.wav") },
         { "--sofa", path ("not-sofa.sofa"), "--binaural", path ("e.wav"), path ("loud.wav"), path ("b.wav") },
         { "--binaural", path ("e.txt"), path ("loud.wav"), path ("b.wav") },
-        { "--decode-only", "--binaural", path ("e.wav"), path ("loud.wav") },                    // 1 channel, not B-format
-        { "--binaural", path ("loud.wav"), path ("loud.wav"), path ("b.wav") },                  // would overwrite INPUT
-        { "--binaural", path ("b.wav"), path ("loud.wav"), path ("b.wav") },                     // written twice
+        { "--decode-only", "--binaural", path ("e.wav"), path ("loud.wav") },     // 1 channel, not B-format
+        { "--binaural", path ("loud.wav"), path ("loud.wav"), path ("b.wav") },   // would overwrite INPUT
+        { "--binaural", path ("b.wav"), path ("loud.wav"), path ("b.wav") },      // written twice
     };
     for (const auto& arguments : failing)
     {
@@ -201,4 +204,4 @@ TEST_F (BinauralRenderer, AnOverloudRenderingIsReportedAndBadRequestsLeaveNoFile
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 4) << arguments.joinIntoString (" ");
     }
 }
-} // namespace
+}   // namespace

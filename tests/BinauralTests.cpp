@@ -20,7 +20,8 @@ constexpr double pi = 3.14159265358979323846;
 
 /** What a plane wave from this direction, encoded at unit level (ambiX, SN3D), gives each ear:
     the sum of the filters weighted by the direction's harmonics. */
-std::array<std::vector<double>, 2> earResponses (const binaural::BinauralFilters& filters, double azimuth, double elevation)
+std::array<std::vector<double>, 2> earResponses (const binaural::BinauralFilters& filters, double azimuth,
+                                                 double elevation)
 {
     const double a = azimuth * pi / 180.0, e = elevation * pi / 180.0;
     const double y[] = { 1.0, std::sin (a) * std::cos (e), std::sin (e), std::cos (a) * std::cos (e) };
@@ -127,7 +128,8 @@ struct SyntheticHead
         }
         for (const auto& d : set.directions)
         {
-            const double lateral = std::sin (d.azimuthDegrees * pi / 180.0) * std::cos (d.elevationDegrees * pi / 180.0);
+            const double lateral =
+                std::sin (d.azimuthDegrees * pi / 180.0) * std::cos (d.elevationDegrees * pi / 180.0);
             for (int ear = 0; ear < 2; ++ear)
             {
                 const double cosine = ear == 0 ? lateral : -lateral;
@@ -174,7 +176,8 @@ TEST_F (SyntheticDesign, ASourceAtTheLeftIsLouderAndEarlierInTheLeftEar)
     const double setDifference = 20.0 * std::log10 (SyntheticHead::ipsilateralGain / SyntheticHead::contralateralGain);
     for (const auto& [lo, hi] : thirdOctaves (1500.0, 12000.0))
     {
-        const double difference = bandLevel (left, filters.sampleRate, lo, hi) - bandLevel (right, filters.sampleRate, lo, hi);
+        const double difference =
+            bandLevel (left, filters.sampleRate, lo, hi) - bandLevel (right, filters.sampleRate, lo, hi);
         // Matching the diffuse field's interaural coherence costs first order some of the set's
         // difference, never all of it, and adds none.
         EXPECT_GT (difference, 6.0) << lo << " Hz";
@@ -206,7 +209,8 @@ TEST_F (SyntheticDesign, FrontAndBackAreAlikeInLevel)
             const auto sa = spectrum (a[(size_t) ear]);
             const auto sb = spectrum (b[(size_t) ear]);
             for (const auto& [lo, hi] : thirdOctaves (100.0, 16000.0))
-                EXPECT_NEAR (bandLevel (sa, filters.sampleRate, lo, hi), bandLevel (sb, filters.sampleRate, lo, hi), 0.5)
+                EXPECT_NEAR (bandLevel (sa, filters.sampleRate, lo, hi), bandLevel (sb, filters.sampleRate, lo, hi),
+                             0.5)
                     << front << " / " << back << ", ear " << ear << ", " << lo << " Hz";
         }
     }
@@ -226,7 +230,8 @@ TEST_F (SyntheticDesign, TheDiffuseFieldResponseIsFlatAndTheEarsAlike)
         {
             const auto bins = spectrum (ears[(size_t) ear]);
             for (size_t b = 0; b < bands.size(); ++b)
-                power[b][(size_t) ear] += std::pow (10.0, bandLevel (bins, filters.sampleRate, bands[b].first, bands[b].second) / 10.0);
+                power[b][(size_t) ear] +=
+                    std::pow (10.0, bandLevel (bins, filters.sampleRate, bands[b].first, bands[b].second) / 10.0);
         }
     }
     for (size_t b = 0; b < bands.size(); ++b)
@@ -336,7 +341,8 @@ TEST (BinauralConvolution, MatchesPlainConvolutionInAnyBlocking)
         for (int start = 0; start < length; start += blockSize)
         {
             const int n = std::min (blockSize, length - start);
-            const float* in[] = { input[0].data() + start, input[1].data() + start, input[2].data() + start, input[3].data() + start };
+            const float* in[] = { input[0].data() + start, input[1].data() + start, input[2].data() + start,
+                                  input[3].data() + start };
             float* out[] = { output[0].data() + start, output[1].data() + start };
             convolver.process (in, out, n);
         }
@@ -354,7 +360,8 @@ TEST (BinauralConvolution, MatchesPlainConvolutionInAnyBlocking)
                     for (int n = 0; n < filters.length && n <= t; ++n)
                         expected += (double) taps[(size_t) n] * input[(size_t) c][(size_t) (t - n)];
                 }
-                ASSERT_NEAR (output[(size_t) ear][(size_t) s], expected, 1.0e-3) << "blocks of " << blockSize << ", ear " << ear << ", sample " << s;
+                ASSERT_NEAR (output[(size_t) ear][(size_t) s], expected, 1.0e-3)
+                    << "blocks of " << blockSize << ", ear " << ear << ", sample " << s;
             }
         }
     }
@@ -409,8 +416,10 @@ TEST_F (KemarDesign, InterauralLevelDifferenceAtTheSidesIsRightAndMirrored)
     const std::array<std::vector<std::complex<double>>, 2> r { spectrum (right[0]), spectrum (right[1]) };
     for (const auto& [lo, hi] : thirdOctaves (2000.0, 8000.0))
     {
-        const double fromLeft = bandLevel (l[0], filters.sampleRate, lo, hi) - bandLevel (l[1], filters.sampleRate, lo, hi);
-        const double fromRight = bandLevel (r[1], filters.sampleRate, lo, hi) - bandLevel (r[0], filters.sampleRate, lo, hi);
+        const double fromLeft =
+            bandLevel (l[0], filters.sampleRate, lo, hi) - bandLevel (l[1], filters.sampleRate, lo, hi);
+        const double fromRight =
+            bandLevel (r[1], filters.sampleRate, lo, hi) - bandLevel (r[0], filters.sampleRate, lo, hi);
         EXPECT_GE (fromLeft, 6.0) << lo << " Hz";
         EXPECT_LE (fromLeft, 20.0) << lo << " Hz";
         EXPECT_NEAR (fromLeft, fromRight, 1.0) << lo << " Hz";
@@ -430,7 +439,8 @@ TEST_F (KemarDesign, DiffuseFieldResponseIsFlat)
         {
             const auto bins = spectrum (ears[(size_t) ear]);
             for (size_t b = 0; b < bands.size(); ++b)
-                power[b] += std::pow (10.0, bandLevel (bins, filters.sampleRate, bands[b].first, bands[b].second) / 10.0);
+                power[b] +=
+                    std::pow (10.0, bandLevel (bins, filters.sampleRate, bands[b].first, bands[b].second) / 10.0);
         }
     }
     std::vector<double> levels;
@@ -458,4 +468,4 @@ TEST (SofaReading, AFileThatIsNotSofaIsRefusedWithAReason)
     EXPECT_NE (binaural::loadSofa (testing::TempDir() + "orvel-no-such-file.sofa", 48000.0, set), "");
     std::remove (path.c_str());
 }
-} // namespace
+}   // namespace

@@ -6,7 +6,14 @@ namespace binaural
 {
 BinauralConvolver::BinauralConvolver (const BinauralFilters& filters)
     : blockSize (std::max (1, filters.length)),
-      fftSize ([this] { int n = 2; while (n < 2 * blockSize) n *= 2; return n; }()),
+      fftSize (
+          [this]
+          {
+              int n = 2;
+              while (n < 2 * blockSize)
+                  n *= 2;
+              return n;
+          }()),
       fft (fftSize),
       leftSpectra ((size_t) (4 * fftSize)),
       rightSpectra ((size_t) (4 * fftSize)),
@@ -79,8 +86,8 @@ void BinauralConvolver::processBlock() noexcept
         {
             const Complex z = pairA[(size_t) k];
             const Complex zm = std::conj (pairA[(size_t) ((fftSize - k) & (fftSize - 1))]);
-            const Complex a = 0.5f * (z + zm);                      // spectrum of the real part
-            const Complex b = Complex (0.0f, -0.5f) * (z - zm);     // spectrum of the imaginary part
+            const Complex a = 0.5f * (z + zm);                    // spectrum of the real part
+            const Complex b = Complex (0.0f, -0.5f) * (z - zm);   // spectrum of the imaginary part
             const Complex left = a * l0[k] + b * l1[k];
             const Complex right = a * r0[k] + b * r1[k];
             // Both ears are real: left + i right comes back as one transform.
@@ -108,4 +115,4 @@ void BinauralConvolver::processBlock() noexcept
         }
     }
 }
-} // namespace binaural
+}   // namespace binaural

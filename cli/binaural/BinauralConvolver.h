@@ -40,4 +40,4 @@ private:
     std::vector<Complex> pairA, pairB, sum;
     int filled = 0;
 };
-} // namespace binaural
+}   // namespace binaural

@@ -17,7 +17,10 @@ class Fft
 public:
     using Complex = std::complex<Real>;
 
-    explicit Fft (int sizeToUse) : size (sizeToUse), twiddles ((size_t) (sizeToUse / 2)), reversed ((size_t) sizeToUse)
+    explicit Fft (int sizeToUse)
+        : size (sizeToUse),
+          twiddles ((size_t) (sizeToUse / 2)),
+          reversed ((size_t) sizeToUse)
     {
         int bits = 0;
         while ((1 << bits) < size)
@@ -83,4 +86,4 @@ private:
     std::vector<Complex> twiddles;
     std::vector<int> reversed;
 };
-} // namespace binaural
+}   // namespace binaural

@@ -37,4 +37,4 @@ std::string loadSofa (const std::string& path, double sampleRate, HrirSet& set);
 
 /** Where Debian's libmysofa puts the MIT KEMAR set it ships. */
 const char* defaultSofaPath();
-} // namespace binaural
+}   // namespace binaural

@@ -10,84 +10,85 @@ namespace binaural
 {
 namespace
 {
-using Complex = std::complex<double>;
-constexpr double pi = 3.14159265358979323846;
+    using Complex = std::complex<double>;
+    constexpr double pi = 3.14159265358979323846;
 
-/** A 2x2 complex matrix, row-major. */
-struct Mat2
-{
-    Complex a, b, c, d;
-
-    Mat2 operator* (const Mat2& o) const
+    /** A 2x2 complex matrix, row-major. */
+    struct Mat2
     {
-        return { a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d };
-    }
-    Mat2 adjoint() const { return { std::conj (a), std::conj (c), std::conj (b), std::conj (d) }; }
-    Complex determinant() const { return a * d - b * c; }
+        Complex a, b, c, d;
 
-    Mat2 inverse() const
-    {
-        const Complex det = determinant();
-        if (std::abs (det) < 1.0e-300)
-            return {};
-        return { d / det, -b / det, -c / det, a / det };
-    }
-};
-
-/** The square root of a Hermitian positive semi-definite 2x2 matrix:
-    (A + sqrt(det A) I) / sqrt(trace A + 2 sqrt(det A)). */
-Mat2 hermitianSquareRoot (const Mat2& m)
-{
-    const double s = std::sqrt (std::max (0.0, m.determinant().real()));
-    const double t = std::sqrt (std::max (0.0, m.a.real() + m.d.real() + 2.0 * s));
-    if (t <= 0.0)
-        return {};
-    return { (m.a + s) / t, m.b / t, m.c / t, (m.d + s) / t };
-}
-
-void addToDiagonal (Mat2& m, double amount)
-{
-    m.a += amount;
-    m.d += amount;
-}
-
-/** First-order real spherical harmonics, ambiX (ACN order, SN3D). */
-std::array<double, 4> harmonics (const HrirSet::Direction& direction)
-{
-    const double azimuth = direction.azimuthDegrees * pi / 180.0;
-    const double elevation = direction.elevationDegrees * pi / 180.0;
-    return { 1.0, std::sin (azimuth) * std::cos (elevation), std::sin (elevation), std::cos (azimuth) * std::cos (elevation) };
-}
-
-/** Solves g x = b for every column b by Gaussian elimination with pivoting. */
-void solve4 (std::array<std::array<double, 4>, 4> g, std::vector<std::array<double, 4>>& columns)
-{
-    for (int col = 0; col < 4; ++col)
-    {
-        int pivot = col;
-        for (int r = col + 1; r < 4; ++r)
-            if (std::abs (g[(size_t) r][(size_t) col]) > std::abs (g[(size_t) pivot][(size_t) col]))
-                pivot = r;
-        std::swap (g[(size_t) col], g[(size_t) pivot]);
-        for (auto& x : columns)
-            std::swap (x[(size_t) col], x[(size_t) pivot]);
-
-        for (int r = 0; r < 4; ++r)
+        Mat2 operator* (const Mat2& o) const
         {
-            if (r == col)
-                continue;
-            const double f = g[(size_t) r][(size_t) col] / g[(size_t) col][(size_t) col];
-            for (int k = 0; k < 4; ++k)
-                g[(size_t) r][(size_t) k] -= f * g[(size_t) col][(size_t) k];
-            for (auto& x : columns)
-                x[(size_t) r] -= f * x[(size_t) col];
+            return { a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d };
         }
+        Mat2 adjoint() const { return { std::conj (a), std::conj (c), std::conj (b), std::conj (d) }; }
+        Complex determinant() const { return a * d - b * c; }
+
+        Mat2 inverse() const
+        {
+            const Complex det = determinant();
+            if (std::abs (det) < 1.0e-300)
+                return {};
+            return { d / det, -b / det, -c / det, a / det };
+        }
+    };
+
+    /** The square root of a Hermitian positive semi-definite 2x2 matrix:
+    (A + sqrt(det A) I) / sqrt(trace A + 2 sqrt(det A)). */
+    Mat2 hermitianSquareRoot (const Mat2& m)
+    {
+        const double s = std::sqrt (std::max (0.0, m.determinant().real()));
+        const double t = std::sqrt (std::max (0.0, m.a.real() + m.d.real() + 2.0 * s));
+        if (t <= 0.0)
+            return {};
+        return { (m.a + s) / t, m.b / t, m.c / t, (m.d + s) / t };
     }
-    for (auto& x : columns)
-        for (int r = 0; r < 4; ++r)
-            x[(size_t) r] /= g[(size_t) r][(size_t) r];
-}
-} // namespace
+
+    void addToDiagonal (Mat2& m, double amount)
+    {
+        m.a += amount;
+        m.d += amount;
+    }
+
+    /** First-order real spherical harmonics, ambiX (ACN order, SN3D). */
+    std::array<double, 4> harmonics (const HrirSet::Direction& direction)
+    {
+        const double azimuth = direction.azimuthDegrees * pi / 180.0;
+        const double elevation = direction.elevationDegrees * pi / 180.0;
+        return { 1.0, std::sin (azimuth) * std::cos (elevation), std::sin (elevation),
+                 std::cos (azimuth) * std::cos (elevation) };
+    }
+
+    /** Solves g x = b for every column b by Gaussian elimination with pivoting. */
+    void solve4 (std::array<std::array<double, 4>, 4> g, std::vector<std::array<double, 4>>& columns)
+    {
+        for (int col = 0; col < 4; ++col)
+        {
+            int pivot = col;
+            for (int r = col + 1; r < 4; ++r)
+                if (std::abs (g[(size_t) r][(size_t) col]) > std::abs (g[(size_t) pivot][(size_t) col]))
+                    pivot = r;
+            std::swap (g[(size_t) col], g[(size_t) pivot]);
+            for (auto& x : columns)
+                std::swap (x[(size_t) col], x[(size_t) pivot]);
+
+            for (int r = 0; r < 4; ++r)
+            {
+                if (r == col)
+                    continue;
+                const double f = g[(size_t) r][(size_t) col] / g[(size_t) col][(size_t) col];
+                for (int k = 0; k < 4; ++k)
+                    g[(size_t) r][(size_t) k] -= f * g[(size_t) col][(size_t) k];
+                for (auto& x : columns)
+                    x[(size_t) r] -= f * x[(size_t) col];
+            }
+        }
+        for (auto& x : columns)
+            for (int r = 0; r < 4; ++r)
+                x[(size_t) r] /= g[(size_t) r][(size_t) r];
+    }
+}   // namespace
 
 std::vector<double> solidAngleWeights (const std::vector<HrirSet::Direction>& directions)
 {
@@ -150,7 +151,8 @@ BinauralFilters designMagLs (const HrirSet& set, const MagLsSettings& settings)
             }
         }
     }
-    const auto at = [bins] (std::vector<Complex>& h, int d, int k) -> Complex& { return h[(size_t) d * (size_t) bins + (size_t) k]; };
+    const auto at = [bins] (std::vector<Complex>& h, int d, int k) -> Complex&
+    { return h[(size_t) d * (size_t) bins + (size_t) k]; };
 
     const auto weights = solidAngleWeights (set.directions);
 
@@ -162,7 +164,8 @@ BinauralFilters designMagLs (const HrirSet& set, const MagLsSettings& settings)
         std::vector<double> power ((size_t) bins, 0.0);
         for (int k = 0; k < bins; ++k)
             for (int d = 0; d < q; ++d)
-                power[(size_t) k] += weights[(size_t) d] * 0.5 * (std::norm (at (hLeft, d, k)) + std::norm (at (hRight, d, k)));
+                power[(size_t) k] +=
+                    weights[(size_t) d] * 0.5 * (std::norm (at (hLeft, d, k)) + std::norm (at (hRight, d, k)));
         const double loudest = *std::max_element (power.begin(), power.end());
         for (int k = 0; k < bins; ++k)
         {
@@ -183,7 +186,8 @@ BinauralFilters designMagLs (const HrirSet& set, const MagLsSettings& settings)
         y[(size_t) d] = harmonics (set.directions[(size_t) d]);
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)
-                gram[(size_t) i][(size_t) j] += weights[(size_t) d] * y[(size_t) d][(size_t) i] * y[(size_t) d][(size_t) j];
+                gram[(size_t) i][(size_t) j] +=
+                    weights[(size_t) d] * y[(size_t) d][(size_t) i] * y[(size_t) d][(size_t) j];
     }
     const double trace = gram[0][0] + gram[1][1] + gram[2][2] + gram[3][3];
     auto regularised = gram;
@@ -254,7 +258,8 @@ BinauralFilters designMagLs (const HrirSet& set, const MagLsSettings& settings)
             for (int ear = 0; ear < 2; ++ear)
                 for (int i = 0; i < 4; ++i)
                     for (int j = 0; j < 4; ++j)
-                        gd[(size_t) ear][(size_t) i] += gram[(size_t) i][(size_t) j] * decoder[(size_t) ear][(size_t) k][(size_t) j];
+                        gd[(size_t) ear][(size_t) i] +=
+                            gram[(size_t) i][(size_t) j] * decoder[(size_t) ear][(size_t) k][(size_t) j];
             const auto inner = [&] (int e1, int e2)
             {
                 Complex sum;
@@ -326,4 +331,4 @@ BinauralFilters designMagLs (const HrirSet& set, const MagLsSettings& settings)
     }
     return filters;
 }
-} // namespace binaural
+}   // namespace binaural

@@ -43,4 +43,4 @@ BinauralFilters designMagLs (const HrirSet& set, const MagLsSettings& settings =
 /** The solid-angle share of every direction of the set (they sum to 1), by the nearest
     direction to each of many points spread evenly over the sphere. */
 std::vector<double> solidAngleWeights (const std::vector<HrirSet::Direction>& directions);
-} // namespace binaural
+}   // namespace binaural

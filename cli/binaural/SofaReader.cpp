@@ -10,20 +10,17 @@ namespace binaural
 {
 namespace
 {
-struct SofaDeleter
-{
-    void operator() (MYSOFA_HRTF* hrtf) const { mysofa_free (hrtf); }
-};
+    struct SofaDeleter
+    {
+        void operator() (MYSOFA_HRTF* hrtf) const { mysofa_free (hrtf); }
+    };
 
-/** A bound on what a set may hold: a few thousand directions of a few thousand taps. */
-constexpr unsigned int maxDirections = 20000;
-constexpr unsigned int maxTaps = 16384;
-} // namespace
+    /** A bound on what a set may hold: a few thousand directions of a few thousand taps. */
+    constexpr unsigned int maxDirections = 20000;
+    constexpr unsigned int maxTaps = 16384;
+}   // namespace
 
-const char* defaultSofaPath()
-{
-    return "/usr/share/libmysofa/default.sofa";
-}
+const char* defaultSofaPath() { return "/usr/share/libmysofa/default.sofa"; }
 
 std::string HrirSet::problem() const
 {
@@ -53,8 +50,8 @@ std::string loadSofa (const std::string& path, double sampleRate, HrirSet& set)
     if (mysofa_check (hrtf.get()) != MYSOFA_OK)
         return "not a SimpleFreeFieldHRIR set of two ears";
     if (hrtf->R != 2 || hrtf->M < 4 || hrtf->N < 8 || hrtf->M > maxDirections || hrtf->N > maxTaps)
-        return "an HRIR set of an unusable size (" + std::to_string (hrtf->M) + " directions, "
-               + std::to_string (hrtf->N) + " taps)";
+        return "an HRIR set of an unusable size (" + std::to_string (hrtf->M) + " directions, " +
+               std::to_string (hrtf->N) + " taps)";
     if (hrtf->DataSamplingRate.elements < 1 || ! (hrtf->DataSamplingRate.values[0] >= 8000.0f))
         return "no usable sample rate";
 
@@ -93,8 +90,8 @@ std::string loadSofa (const std::string& path, double sampleRate, HrirSet& set)
 
     if (std::abs (fileRate - sampleRate) > 0.01)
         if (mysofa_resample (hrtf.get(), (float) sampleRate) != MYSOFA_OK)
-            return "cannot resample the responses from " + std::to_string ((int) fileRate) + " Hz to "
-                   + std::to_string ((int) sampleRate) + " Hz";
+            return "cannot resample the responses from " + std::to_string ((int) fileRate) + " Hz to " +
+                   std::to_string ((int) sampleRate) + " Hz";
 
     mysofa_tospherical (hrtf.get());
 
@@ -114,4 +111,4 @@ std::string loadSofa (const std::string& path, double sampleRate, HrirSet& set)
         return "an unusable HRIR set: " + wrong;
     return {};
 }
-} // namespace binaural
+}   // namespace binaural
