@@ -98,4 +98,15 @@ void BenchSummary::Finalize()
         }
         std::printf ("\n");
     }
+
+    // The headphone output of the renderer, against the B-format render it comes from.
+    if (const auto binaural = find ("binauralDecode"))
+    {
+        std::printf ("\nbinaural decode at 48 kHz: %.3f ns/frame, %.2f ms of CPU per second of audio\n", *binaural,
+                     *binaural * sampleRate * 1.0e-6);
+        for (const int inputs : { 1, 6 })
+            if (const auto render = find ("processBlock/settled/inputs:" + std::to_string (inputs)))
+                std::printf ("  ratio to the B-format render of %d input%s alone: %.2f\n", inputs, inputs == 1 ? "" : "s",
+                             *binaural / *render);
+    }
 }

@@ -1,5 +1,6 @@
 #include "OfflineRenderer.h"
 
+#include "BinauralOutput.h"
 #include "DemoSignal.h"
 #include "engine/CorvaneAudioProcessor.h"
 #include "engine/StateBlock.h"
@@ -86,6 +87,13 @@ juce::String RenderSummary::describe (const juce::String& outputPath) const
     const auto* names = outputConvention == 1 ? ambiXNames : fuMaNames;
 
     juce::String text;
+    if (outputPath.isEmpty())
+    {
+        // --decode-only: no B-format was written.
+        text << "decoded " << juce::String ((double) frames / sampleRate, 2) << " s (" << frames << " frames at "
+             << sampleRate << " Hz) of " << layoutName << "\n";
+        return text + describeBinaural();
+    }
     text << "rendered " << juce::String ((double) frames / sampleRate, 2) << " s (" << frames << " frames at "
          << sampleRate << " Hz), " << inputChannels << " channel" << (inputChannels == 1 ? "" : "s")
          << " as \"" << layoutName << "\"\n"
@@ -101,7 +109,14 @@ juce::String RenderSummary::describe (const juce::String& outputPath) const
     if (bits != 32 && loudest > 1.0f)
         text << "note: the output peaks above 0 dBFS and is clipped in the " << bits
              << "-bit file; lower --gain or use --bits 32\n";
-    return text;
+    return text + describeBinaural();
+}
+
+juce::String RenderSummary::describeBinaural() const
+{
+    if (binauralFile.isEmpty())
+        return {};
+    return "wrote " + describeOutput (binauralFile) + ": binaural (left, right), peak " + decibels (binauralPeak) + " dBFS\n";
 }
 
 juce::Result OfflineRenderer::checkPaths (const RenderOptions& options, bool rendering)
@@ -118,10 +133,14 @@ juce::Result OfflineRenderer::checkPaths (const RenderOptions& options, bool ren
         reads.push_back ({ "the --state file", options.stateFile, FileAccess::identify (options.stateFile) });
     if (options.automationFile.isNotEmpty())
         reads.push_back ({ "the --automation file", options.automationFile, FileAccess::identify (options.automationFile) });
-    if (rendering)
+    if (rendering && ! options.decodeOnly)
         writes.push_back ({ "OUTPUT", options.output, FileAccess::identify (options.output) });
     if (options.saveStateFile.isNotEmpty())
         writes.push_back ({ "the --save-state file", options.saveStateFile, FileAccess::identify (options.saveStateFile) });
+    if (rendering && options.sofaFile.isNotEmpty())
+        reads.push_back ({ "the --sofa file", options.sofaFile, FileAccess::identify (options.sofaFile) });
+    if (rendering && options.binauralFile.isNotEmpty())
+        writes.push_back ({ "the --binaural file", options.binauralFile, FileAccess::identify (options.binauralFile) });
 
     for (size_t w = 0; w < writes.size(); ++w)
     {
@@ -294,6 +313,67 @@ void OfflineRenderer::configure (CorvaneAudioProcessor& processor, const RenderO
     processor.settle();
 }
 
+std::unique_ptr<juce::AudioFormatWriter> OfflineRenderer::createWriter (FileAccess::OutputTarget& target, RenderOptions::FileType fileType,
+                                                                  double rate, int channels, int bits, juce::int64 frames)
+{
+    auto& stream = target.stream();
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    auto* forward = new ForwardingStream (stream);   // the writer owns and deletes it
+    if (fileType == RenderOptions::FileType::wav)
+    {
+        if (! stream.canSeek())
+            stream.patchWavHeaderFor ((juce::uint64) frames * (juce::uint64) channels * (juce::uint64) (bits / 8));
+        // Plain WAV without a loudspeaker channel mask: the channels are B-format (or two ears).
+        writer.reset (juce::WavAudioFormat().createWriterFor (forward, rate, juce::AudioChannelSet::discreteChannels (channels),
+                                                              bits, {}, 0));
+    }
+    else if (fileType == RenderOptions::FileType::flac)
+    {
+        writer.reset (juce::FlacAudioFormat().createWriterFor (forward, rate, (unsigned int) channels, bits, {}, 5));
+    }
+    else
+    {
+        writer.reset (juce::AiffAudioFormat().createWriterFor (forward, rate, (unsigned int) channels, bits, {}, 0));
+    }
+    if (writer == nullptr)
+        delete forward;
+    return writer;
+}
+
+juce::Result OfflineRenderer::checkOutputPath (const juce::String& path, const juce::String& label)
+{
+    if (path == "-")
+        return juce::Result::ok();
+    juce::String resolved;
+    if (auto followed = FileAccess::resolveLinks (path, resolved); followed.failed())
+        return followed;
+    if (juce::File (resolved).isDirectory())
+        return juce::Result::fail (label + " is a folder: " + path);
+    if (! juce::File (resolved).getParentDirectory().isDirectory())
+        return juce::Result::fail ("the folder of " + label + " does not exist: " + path);
+    return juce::Result::ok();
+}
+
+juce::Result OfflineRenderer::checkDeclaredLength (const RenderOptions& options, RenderSummary& summary) const
+{
+    if (options.demo)
+        return juce::Result::ok();
+    const auto declared = input.declaredFrames();
+    if (declared <= 0)
+        return juce::Result::fail (options.input + " holds no audio to render (its header counts 0 frames)");
+    if (length < declared)
+    {
+        const auto damage = options.input + ": the header counts " + juce::String (declared) + " frames but the file holds "
+                            + juce::String (length) + " (cut short or a damaged header)";
+        if (options.strict)
+            return juce::Result::fail (damage + "; refused with --strict");
+        if (length == 0)
+            return juce::Result::fail (damage + "; nothing to render");
+        summary.warnings.add (damage + "; rendering the " + juce::String (length) + " frames present");
+    }
+    return juce::Result::ok();
+}
+
 juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummary& summary, const Progress& progress)
 {
     // Nothing is read or written before it is clear that no file is both.
@@ -306,34 +386,12 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
     if (auto opened = openInput (options, state); opened.failed())
         return opened;
 
-    if (! options.demo)
-    {
-        const auto declared = input.declaredFrames();
-        if (declared <= 0)
-            return juce::Result::fail (options.input + " holds no audio to render (its header counts 0 frames)");
-        if (length < declared)
-        {
-            const auto damage = options.input + ": the header counts " + juce::String (declared) + " frames but the file holds "
-                                + juce::String (length) + " (cut short or a damaged header)";
-            if (options.strict)
-                return juce::Result::fail (damage + "; refused with --strict");
-            if (length == 0)
-                return juce::Result::fail (damage + "; nothing to render");
-            summary.warnings.add (damage + "; rendering the " + juce::String (length) + " frames present");
-        }
-    }
+    if (auto counted = checkDeclaredLength (options, summary); counted.failed())
+        return counted;
 
     // What OUTPUT must be, before anything is opened for writing.
-    if (options.output != "-")
-    {
-        juce::String resolved;
-        if (auto followed = FileAccess::resolveLinks (options.output, resolved); followed.failed())
-            return followed;
-        if (juce::File (resolved).isDirectory())
-            return juce::Result::fail ("OUTPUT is a folder: " + options.output);
-        if (! juce::File (resolved).getParentDirectory().isDirectory())
-            return juce::Result::fail ("the folder of OUTPUT does not exist: " + options.output);
-    }
+    if (auto checked = checkOutputPath (options.output, "OUTPUT"); checked.failed())
+        return checked;
     auto fileType = RenderOptions::FileType::wav;
     int bits = 32;
     if (auto chosen = chooseFileType (options, fileType, bits); chosen.failed())
@@ -386,31 +444,16 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
         processor.settle();
     }
 
+    BinauralOutput binaural;
+    if (auto opened = openBinaural (options, binaural); opened.failed())
+        return opened;
+
     FileAccess::OutputTarget target;
     if (auto opened = target.open (options.output, "OUTPUT"); opened.failed())
         return opened;
     auto& stream = target.stream();
 
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    auto* forward = new ForwardingStream (stream);   // the writer owns and deletes it
-    if (fileType == RenderOptions::FileType::wav)
-    {
-        if (! stream.canSeek())
-            stream.patchWavHeaderFor ((juce::uint64) length * numOutputs * (juce::uint64) (bits / 8));
-        // Plain 4-channel WAV without a loudspeaker channel mask: the channels are B-format.
-        writer.reset (juce::WavAudioFormat().createWriterFor (forward, sampleRate, juce::AudioChannelSet::discreteChannels (numOutputs),
-                                                              bits, {}, 0));
-    }
-    else if (fileType == RenderOptions::FileType::flac)
-    {
-        writer.reset (juce::FlacAudioFormat().createWriterFor (forward, sampleRate, numOutputs, bits, {}, 5));
-    }
-    else
-    {
-        writer.reset (juce::AiffAudioFormat().createWriterFor (forward, sampleRate, numOutputs, bits, {}, 0));
-    }
-    if (writer == nullptr)
-        delete forward;
+    auto writer = createWriter (target, fileType, sampleRate, numOutputs, bits, length);
     if (writer == nullptr)
         return juce::Result::fail ("cannot write " + juce::String (bits) + "-bit " + typeName (fileType) + " at "
                                    + juce::String (sampleRate) + " Hz to " + describeOutput (options.output));
@@ -426,6 +469,7 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
         writer.reset();
         target.discard();
         stateTarget.discard();
+        binaural.discard();
         return juce::Result::fail (message);
     };
 
@@ -473,6 +517,9 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
         if (! writer->writeFromAudioSampleBuffer (buffer, 0, n) || stream.writeError() != 0)
             return abandon ("writing " + describeOutput (options.output) + " failed: "
                             + FileAccess::describeError (stream.writeError() != 0 ? stream.writeError() : EIO));
+        if (options.binauralFile.isNotEmpty())
+            if (auto written = binaural.write (buffer, n, processor.idxOutputConfig.load() == 0); written.failed())
+                return abandon (written.getErrorMessage());
 
         position += n;
         if (progress)
@@ -484,8 +531,15 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
     if (stream.writeError() != 0)
         return abandon ("writing " + describeOutput (options.output) + " failed: " + FileAccess::describeError (stream.writeError()));
 
+    if (options.binauralFile.isNotEmpty())
+        if (auto finished = binaural.finish(); finished.failed())
+            return abandon (finished.getErrorMessage());
+
     if (auto committed = target.commit(); committed.failed())
         return abandon (committed.getErrorMessage());
+    if (options.binauralFile.isNotEmpty())
+        if (auto committed = binaural.commit(); committed.failed())
+            return abandon (committed.getErrorMessage());
     if (options.saveStateFile.isNotEmpty())
         if (auto committed = stateTarget.commit(); committed.failed())
             return juce::Result::fail ("the render was written, but " + committed.getErrorMessage());
@@ -505,6 +559,7 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
     summary.outputConvention = processor.idxOutputConfig.load();
     summary.bits = bits;
     summary.fileType = typeName (fileType);
+    noteBinauralPeak (options, binaural, summary);
     for (int k = 0; k < numOutputs; ++k)
         summary.rms[(size_t) k] = length > 0 ? std::sqrt (sumOfSquares[(size_t) k] / (double) length) : 0.0;
     return juce::Result::ok();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class BinauralOutput;
 class CorvaneAudioProcessor;
 
 /** What a finished render reports. */
@@ -27,9 +28,13 @@ struct RenderSummary
     std::array<double, 4> rms {};   // per output channel, linear
     juce::String fileType = "WAV";
     juce::StringArray warnings;     // damaged input and dropped channels, for stderr
+    juce::String binauralFile;      // the --binaural file, if one was written
+    float binauralPeak = 0.0f;      // its peak, linear
 
     /** A few lines for the terminal: duration, layout and per-channel peak and RMS in dBFS. */
     juce::String describe (const juce::String& outputPath) const;
+    /** The line about the --binaural file, if one was written. */
+    juce::String describeBinaural() const;
 };
 
 /** Renders one file (or the demo signal) through CorvaneAudioProcessor into a 4-channel WAV,
@@ -52,6 +57,9 @@ public:
         file is reported before anything is opened). */
     void setAutomation (Automation keyframes) { automation = std::move (keyframes); }
 
+    /** --decode-only: the 4-channel B-format INPUT straight to the --binaural file. */
+    juce::Result decodeOnly (const RenderOptions& options, RenderSummary& summary, const Progress& progress);
+
     /** Writes the state block that --state and the options produce, without rendering. */
     juce::Result saveStateOnly (const RenderOptions& options);
 
@@ -60,6 +68,17 @@ private:
     static juce::Result checkPaths (const RenderOptions& options, bool rendering);
     /** Reads the --state block, if one was given; a file that is not a state block fails. */
     static juce::Result loadState (const RenderOptions& options, std::optional<juce::MemoryBlock>& block);
+    /** Fails for a header that counts no frames, or (with --strict) more than the file holds;
+        otherwise notes the damage in the summary's warnings. */
+    juce::Result checkDeclaredLength (const RenderOptions& options, RenderSummary& summary) const;
+    /** A path to be written that is a folder, or in a folder that does not exist, fails. */
+    static juce::Result checkOutputPath (const juce::String& path, const juce::String& label);
+    static std::unique_ptr<juce::AudioFormatWriter> createWriter (FileAccess::OutputTarget& target, RenderOptions::FileType type,
+                                                                  double rate, int channels, int bits, juce::int64 frames);
+    /** Opens the --binaural file, if one was given: its type by its own name, the HRIRs read
+        and the decoder designed. */
+    juce::Result openBinaural (const RenderOptions& options, BinauralOutput& binaural) const;
+    void noteBinauralPeak (const RenderOptions& options, const BinauralOutput& binaural, RenderSummary& summary) const;
     juce::Result openInput (const RenderOptions& options, const std::optional<juce::MemoryBlock>& state);
     /** What OUTPUT is written as: --file-type, else its extension; a device, FIFO or standard
         output without one gets WAV. */

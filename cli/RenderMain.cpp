@@ -103,10 +103,12 @@ int main (int argc, char** argv)
     // Long renders (more than ten seconds of audio) show their progress.
     ProgressPrinter printer;
     RenderSummary summary;
-    const auto result = renderer.render (options, summary, [&] (double fraction, double totalSeconds) {
+    const auto showProgress = [&] (double fraction, double totalSeconds) {
         if (! options.quiet && totalSeconds > 10.0)
             printer (fraction);
-    });
+    };
+    const auto result = options.decodeOnly ? renderer.decodeOnly (options, summary, showProgress)
+                                           : renderer.render (options, summary, showProgress);
     printWarnings (summary.warnings);
     if (result.failed())
     {
@@ -116,6 +118,7 @@ int main (int argc, char** argv)
 
     // With the audio on standard output, the summary goes with the messages.
     if (! options.quiet)
-        std::fputs (summary.describe (options.output).toRawUTF8(), options.output == "-" ? stderr : stdout);
+        std::fputs (summary.describe (options.output).toRawUTF8(),
+                    options.output == "-" || options.binauralFile == "-" ? stderr : stdout);
     return 0;
 }

@@ -102,6 +102,7 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         if (name == "--demo-moving") { demo = demoMoving = true; continue; }
         if (name == "--quiet") { quiet = true; continue; }
         if (name == "--strict") { strict = true; continue; }
+        if (name == "--decode-only") { decodeOnly = true; continue; }
 
         // Every other option takes a value, after "=" or as the next argument (which may start
         // with a minus sign: --azimuth -30).
@@ -164,6 +165,14 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         {
             automationFile = value;
         }
+        else if (name == "--binaural")
+        {
+            binauralFile = value;
+        }
+        else if (name == "--sofa")
+        {
+            sofaFile = value;
+        }
         else if (name == "--bits")
         {
             const auto b = wholeNumberFrom (value);
@@ -200,11 +209,30 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
 
     if (demoMoving && automationFile.isNotEmpty())
         return "--demo-moving brings its own movement; give --demo with --automation instead";
-    if (positional.isEmpty() && ! demo && saveStateFile.isNotEmpty())
+    if (sofaFile.isNotEmpty() && binauralFile.isEmpty())
+        return "--sofa chooses the HRTFs of --binaural FILE; give both";
+
+    if (positional.isEmpty() && ! demo && saveStateFile.isNotEmpty() && ! decodeOnly)
     {
         if (automationFile.isNotEmpty())
             return "--automation needs a render: give INPUT and OUTPUT, or --demo OUTPUT";
+        if (binauralFile.isNotEmpty())
+            return "--binaural needs INPUT and OUTPUT (or --decode-only and INPUT)";
         action = Action::saveState;
+        return {};
+    }
+
+    if (decodeOnly)
+    {
+        if (demo)
+            return "--decode-only decodes a B-format INPUT; it does not go with --demo";
+        if (binauralFile.isEmpty())
+            return "--decode-only needs --binaural FILE";
+        if (saveStateFile.isNotEmpty() || stateFile.isNotEmpty())
+            return "--decode-only uses no state block: it decodes INPUT as it is";
+        if (positional.size() != 1)
+            return "with --decode-only give only INPUT (see --help)";
+        input = positional[0];
         return {};
     }
 
@@ -222,6 +250,7 @@ juce::String RenderOptions::usage()
     return R"(usage: orvel-pan-render [options] INPUT OUTPUT
        orvel-pan-render [options] --demo OUTPUT
        orvel-pan-render [options] --save-state FILE
+       orvel-pan-render [options] --decode-only --binaural FILE INPUT
 
 Encodes every channel of INPUT (a WAV, AIFF/AIFF-C or FLAC file of 1, 2, 4, 6 or 8 channels, told
 by its content, not its name) as its own source into first-order B-format, through the same
@@ -258,6 +287,13 @@ options (left out, a setting keeps the plug-in's default):
                        --layout is given
   --save-state FILE    also write the state block of the settings, for a host to load; without
                        INPUT and OUTPUT only the block is written
+  --binaural FILE      also write a 2-channel headphone rendering of the B-format (WAV, FLAC or
+                       AIFF by FILE's name), as long as OUTPUT
+  --sofa FILE          the HRTFs for --binaural, a SOFA file (default: libmysofa's MIT KEMAR set,
+                       /usr/share/libmysofa/default.sofa); resampled to the audio's rate
+  --decode-only        INPUT is first-order B-format (4 channels, ambiX, or FuMa with --format
+                       fuma): write only the --binaural file, no OUTPUT; the engine's settings
+                       do not apply
   --strict             refuse damaged input (see below) instead of rendering it with a warning
   --list-layouts       list the input layouts and exit
   --quiet              print nothing but warnings and errors
@@ -280,9 +316,9 @@ frames than the file holds renders the frames present (both counts are named); s
 not finite (NaN, infinity) are rendered as silence (their number and the first place are
 named). With --strict either is an error. A header that counts no frames is an error.
 
-No file is both read and written in one run: INPUT, OUTPUT, --state, --automation and
---save-state are compared as files (links and other spellings of a path included), and a clash
-is refused.
+No file is both read and written in one run: INPUT, OUTPUT, --state, --automation,
+--save-state, --sofa and --binaural are compared as files (links and other spellings of a path
+included), and a clash is refused.
 
 Exit status: 0 on success (warnings included), 1 if the render failed, 2 if the command line
 (or the --automation file) is wrong. A failed or interrupted run (Ctrl-C, SIGTERM, SIGHUP)

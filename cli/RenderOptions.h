@@ -50,6 +50,10 @@ struct RenderOptions
     bool quiet = false;
     bool strict = false;                      // refuse damaged input instead of warning
 
+    juce::String binauralFile;                // --binaural: a 2-channel headphone rendering
+    juce::String sofaFile;                    // --sofa: the HRIR set (libmysofa's default if empty)
+    bool decodeOnly = false;                  // INPUT is B-format: only the --binaural file is written
+
     /** Reads the arguments (without the program name). Returns an empty string, or a one-line
         message saying what is wrong. */
     juce::String parse (const juce::StringArray& arguments);

@@ -9,6 +9,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libflac-dev libvorbis-dev libogg-dev
+    libmysofa-dev libmysofa1
     libgtest-dev googletest libbenchmark-dev
     fonts-roboto-unhinted fonts-dejavu-core
     lilv-utils lv2-dev jalv jackd2
