@@ -17,9 +17,12 @@ struct Goal
     int inputs;
     std::optional<double> settled, gliding;
 };
-const Goal goals[] = { { 1, 2.5, std::nullopt }, { 2, 1.5, 4.5 }, { 4, std::nullopt, std::nullopt },
-                       { 6, std::nullopt, std::nullopt }, { 8, 1.3, 3.5 } };
-} // namespace
+const Goal goals[] = { { 1, 2.5, std::nullopt },
+                       { 2, 1.5, 4.5 },
+                       { 4, std::nullopt, std::nullopt },
+                       { 6, std::nullopt, std::nullopt },
+                       { 8, 1.3, 3.5 } };
+}   // namespace
 
 void BenchSummary::framesPerIteration (benchmark::State& state, int n)
 {
@@ -63,7 +66,9 @@ void BenchSummary::Finalize()
     };
 
     std::printf ("\nprocessBlock at 48 kHz, 512-sample blocks (CPU time; the encoder uses %s):\n",
-                 BlockEncoder::widestSupported() == BlockEncoder::InstructionSet::avx2 ? "AVX2" : "the baseline instruction set");
+                 BlockEncoder::widestSupported() == BlockEncoder::InstructionSet::avx2
+                     ? "AVX2"
+                     : "the baseline instruction set");
     std::printf ("%-7s %10s | %-37s | %-37s\n", "inputs", "ideal", "settled: ns/frame  RT factor  ratio  goal",
                  "gliding: ns/frame  RT factor  ratio  goal");
     for (const auto& goal : goals)
@@ -71,7 +76,8 @@ void BenchSummary::Finalize()
         const auto suffix = "/inputs:" + std::to_string (goal.inputs);
         const auto ideal = find ("ideal" + suffix);
         std::printf ("%-7d %10s |", goal.inputs, cell (ideal, "%.3f"));
-        for (const auto& [state, target] : { std::pair { "settled", goal.settled }, std::pair { "gliding", goal.gliding } })
+        for (const auto& [state, target] :
+             { std::pair { "settled", goal.settled }, std::pair { "gliding", goal.gliding } })
         {
             const auto ns = find (std::string ("processBlock/") + state + suffix);
             const auto factor = ns ? std::optional<double> (1.0e9 / (*ns * sampleRate)) : std::nullopt;
@@ -94,7 +100,8 @@ void BenchSummary::Finalize()
         for (const char* state : { "settled", "gliding" })
         {
             const auto ns = find (std::string ("processBlock/") + state + suffix);
-            std::printf (" %8s", cell (ns && perInput ? std::optional<double> (*ns / *perInput) : std::nullopt, "%.2f"));
+            std::printf (" %8s",
+                         cell (ns && perInput ? std::optional<double> (*ns / *perInput) : std::nullopt, "%.2f"));
         }
         std::printf ("\n");
     }
@@ -106,7 +113,7 @@ void BenchSummary::Finalize()
                      *binaural * sampleRate * 1.0e-6);
         for (const int inputs : { 1, 6 })
             if (const auto render = find ("processBlock/settled/inputs:" + std::to_string (inputs)))
-                std::printf ("  ratio to the B-format render of %d input%s alone: %.2f\n", inputs, inputs == 1 ? "" : "s",
-                             *binaural / *render);
+                std::printf ("  ratio to the B-format render of %d input%s alone: %.2f\n", inputs,
+                             inputs == 1 ? "" : "s", *binaural / *render);
     }
 }

@@ -40,8 +40,9 @@ void idealMix (float* __restrict o0, float* __restrict o1, float* __restrict o2,
     for (int s = 0; s < n; ++s)
     {
         float a0 = g[0][0] * x[0][s], a1 = g[0][1] * x[0][s], a2 = g[0][2] * x[0][s], a3 = g[0][3] * x[0][s];
-        ((a0 = a0 + g[i + 1][0] * x[i + 1][s], a1 = a1 + g[i + 1][1] * x[i + 1][s],
-          a2 = a2 + g[i + 1][2] * x[i + 1][s], a3 = a3 + g[i + 1][3] * x[i + 1][s]), ...);
+        ((a0 = a0 + g[i + 1][0] * x[i + 1][s], a1 = a1 + g[i + 1][1] * x[i + 1][s], a2 = a2 + g[i + 1][2] * x[i + 1][s],
+          a3 = a3 + g[i + 1][3] * x[i + 1][s]),
+         ...);
         o0[s] = a0;
         o1[s] = a1;
         o2[s] = a2;
@@ -110,8 +111,10 @@ void perInputKernel (benchmark::State& state)
 }
 
 using Kernel = void (*) (benchmark::State&);
-const Kernel idealKernels[] = { nullptr, idealKernel<1>, idealKernel<2>, nullptr, idealKernel<4>, nullptr, idealKernel<6>, nullptr, idealKernel<8> };
-const Kernel perInputKernels[] = { nullptr, perInputKernel<1>, perInputKernel<2>, nullptr, perInputKernel<4>, nullptr, perInputKernel<6>, nullptr, perInputKernel<8> };
+const Kernel idealKernels[] = { nullptr, idealKernel<1>, idealKernel<2>, nullptr,       idealKernel<4>,
+                                nullptr, idealKernel<6>, nullptr,        idealKernel<8> };
+const Kernel perInputKernels[] = { nullptr, perInputKernel<1>, perInputKernel<2>, nullptr,          perInputKernel<4>,
+                                   nullptr, perInputKernel<6>, nullptr,           perInputKernel<8> };
 
 //==================================================================================================
 /** processBlock on a track, with the gains settled or gliding on every block. The block is
@@ -140,7 +143,8 @@ void processBlock (benchmark::State& state, Track track, bool gliding)
     {
         // A slow automated pan: every encoder's gains glide through every block.
         if (gliding)
-            processor.setParameter (CorvaneAudioProcessor::azimuthIndex, azimuth = azimuth > 0.9f ? 0.1f : azimuth + 0.002f);
+            processor.setParameter (CorvaneAudioProcessor::azimuthIndex,
+                                    azimuth = azimuth > 0.9f ? 0.1f : azimuth + 0.002f);
         processor.processBlock (buffer, midi);
         benchmark::ClobberMemory();
     }
@@ -195,10 +199,14 @@ const bool registered = []
             benchmark::RegisterBenchmark (("processBlock/" + kind + inputs).c_str(), processBlock, track, gliding);
             for (auto set : { BlockEncoder::InstructionSet::baseline, BlockEncoder::InstructionSet::avx2 })
                 if (set <= BlockEncoder::widestSupported())
-                    benchmark::RegisterBenchmark (("blockEncoder/" + std::string (set == BlockEncoder::InstructionSet::avx2 ? "avx2/" : "baseline/") + kind + inputs).c_str(),
-                                                  blockEncoder, track.inputs, gliding, set);
+                    benchmark::RegisterBenchmark (
+                        ("blockEncoder/" +
+                         std::string (set == BlockEncoder::InstructionSet::avx2 ? "avx2/" : "baseline/") + kind +
+                         inputs)
+                            .c_str(),
+                        blockEncoder, track.inputs, gliding, set);
         }
     }
     return true;
 }();
-} // namespace
+}   // namespace

@@ -105,7 +105,7 @@ void EditorTimerTick (benchmark::State& state)
     state.SetLabel (flagged ? "with a change to show" : "meters only");
     closeWindowAtExit();
 }
-} // namespace
+}   // namespace
 
 BENCHMARK (EditorFullPaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (EditorMeterAreasPaint)->Unit (benchmark::kMicrosecond);

@@ -128,7 +128,8 @@ void processOnly (benchmark::State& state)
             {
                 for (int offset = 0; offset < block; offset += Automation::maxPieceLength)
                 {
-                    juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 4, offset, Automation::maxPieceLength);
+                    juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 4, offset,
+                                                    Automation::maxPieceLength);
                     processor.processBlock (piece, midi);
                 }
             }
@@ -141,7 +142,13 @@ void processOnly (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * frames);
 }
-} // namespace
+}   // namespace
 
 BENCHMARK (renderFile)->Arg (0)->Arg (1)->ArgName ("automation")->Unit (benchmark::kMillisecond)->MinTime (2.0);
-BENCHMARK (processOnly)->Arg (0)->Arg (1)->Arg (2)->ArgName ("automation")->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (processOnly)
+    ->Arg (0)
+    ->Arg (1)
+    ->Arg (2)
+    ->ArgName ("automation")
+    ->Unit (benchmark::kMillisecond)
+    ->MinTime (2.0);

@@ -386,7 +386,8 @@ public:
                 {
                     const auto fits = (juce::jmin (length, left) - 2) / 8;
                     if (juce::ByteOrder::bigEndianShort (count) > fits)
-                        patches.push_back ({ position + 8, { (unsigned char) (fits >> 8), (unsigned char) (fits & 0xff), 0, 0 }, 2 });
+                        patches.push_back (
+                            { position + 8, { (unsigned char) (fits >> 8), (unsigned char) (fits & 0xff), 0, 0 }, 2 });
                 }
             }
 

@@ -62,7 +62,7 @@ double wrapDegrees (double degrees) noexcept
         wrapped += 360.0;
     return wrapped - 180.0;
 }
-} // namespace
+}   // namespace
 
 juce::Result Automation::load (const juce::String& path)
 {
@@ -83,17 +83,16 @@ juce::Result Automation::parse (const juce::String& text, const juce::String& na
         column.clear();
 
     const auto failAt = [&name] (int line, const juce::String& message)
-    {
-        return juce::Result::fail (name + " line " + juce::String (line) + ": " + message);
-    };
+    { return juce::Result::fail (name + " line " + juce::String (line) + ": " + message); };
     const auto failAtColumn = [&name] (int line, int column, const juce::String& header, const juce::String& message)
     {
-        return juce::Result::fail (name + " line " + juce::String (line) + ", column " + juce::String (column)
-                                   + (header.isNotEmpty() ? " (" + header + ")" : juce::String()) + ": " + message);
+        return juce::Result::fail (name + " line " + juce::String (line) + ", column " + juce::String (column) +
+                                   (header.isNotEmpty() ? " (" + header + ")" : juce::String()) + ": " + message);
     };
 
     juce::StringArray lines;
-    lines.addLines (text.startsWith (juce::String (juce::CharPointer_UTF8 ("\xef\xbb\xbf"))) ? text.substring (1) : text);
+    lines.addLines (text.startsWith (juce::String (juce::CharPointer_UTF8 ("\xef\xbb\xbf"))) ? text.substring (1)
+                                                                                             : text);
 
     // Each field of the header: which column it fills (-1 for time) and its limits.
     std::vector<const ColumnInfo*> fields;
@@ -117,7 +116,8 @@ juce::Result Automation::parse (const juce::String& text, const juce::String& na
             {
                 const auto header = cleanField (cells[c]).toLowerCase();
                 if (header.isEmpty())
-                    return failAtColumn (lineNumber, c + 1, {}, "the header names no column (known: " + juce::String (knownColumns) + ")");
+                    return failAtColumn (lineNumber, c + 1, {},
+                                         "the header names no column (known: " + juce::String (knownColumns) + ")");
                 if (headers.contains (header))
                     return failAtColumn (lineNumber, c + 1, header, "the column is named twice");
                 const ColumnInfo* info = nullptr;
@@ -127,8 +127,11 @@ juce::Result Automation::parse (const juce::String& text, const juce::String& na
                 if (header == "time")
                     timeField = c;
                 else if (info == nullptr)
-                    return failAtColumn (lineNumber, c + 1, {}, "unknown column " + header.quoted() + " (known: " + juce::String (knownColumns) + ")");
-                else if (info->column == azimuth && (headers.contains ("azimuth") || headers.contains ("azimuth_unwrapped")))
+                    return failAtColumn (lineNumber, c + 1, {},
+                                         "unknown column " + header.quoted() +
+                                             " (known: " + juce::String (knownColumns) + ")");
+                else if (info->column == azimuth &&
+                         (headers.contains ("azimuth") || headers.contains ("azimuth_unwrapped")))
                     return failAtColumn (lineNumber, c + 1, header, "give azimuth or azimuth_unwrapped, not both");
                 if (info != nullptr && juce::String (info->name) == "azimuth_unwrapped")
                     unwrapped = true;
@@ -138,13 +141,14 @@ juce::Result Automation::parse (const juce::String& text, const juce::String& na
             if (timeField < 0)
                 return failAt (lineNumber, "the header has no column \"time\" (the keyframes' times in seconds)");
             if (headers.size() < 2)
-                return failAt (lineNumber, "the header names no value to automate (azimuth, azimuth_unwrapped, elevation, distance, width or gain)");
+                return failAt (lineNumber, "the header names no value to automate (azimuth, azimuth_unwrapped, "
+                                           "elevation, distance, width or gain)");
             continue;
         }
 
         if (cells.size() != headers.size())
-            return failAt (lineNumber, juce::String (cells.size()) + " value" + (cells.size() == 1 ? "" : "s") + " for "
-                                           + juce::String (headers.size()) + " columns");
+            return failAt (lineNumber, juce::String (cells.size()) + " value" + (cells.size() == 1 ? "" : "s") +
+                                           " for " + juce::String (headers.size()) + " columns");
 
         for (int c = 0; c < cells.size(); ++c)
         {
@@ -160,16 +164,19 @@ juce::Result Automation::parse (const juce::String& text, const juce::String& na
             if (c == timeField)
             {
                 if (*number < 0.0)
-                    return failAtColumn (lineNumber, c + 1, headers[c], "the time " + field + " is before the start (0)");
+                    return failAtColumn (lineNumber, c + 1, headers[c],
+                                         "the time " + field + " is before the start (0)");
                 if (! times.empty() && *number <= times.back())
-                    return failAtColumn (lineNumber, c + 1, headers[c], "the time " + field + " is not after the previous keyframe's ("
-                                                                            + juce::String (times.back()) + ")");
+                    return failAtColumn (lineNumber, c + 1, headers[c],
+                                         "the time " + field + " is not after the previous keyframe's (" +
+                                             juce::String (times.back()) + ")");
                 continue;
             }
             const auto& info = *fields[(size_t) c];
             if (*number < info.low || *number > info.high)
-                return failAtColumn (lineNumber, c + 1, headers[c], field + " is outside " + juce::String (info.low) + ".."
-                                                                        + juce::String (info.high) + " " + info.unit);
+                return failAtColumn (lineNumber, c + 1, headers[c],
+                                     field + " is outside " + juce::String (info.low) + ".." +
+                                         juce::String (info.high) + " " + info.unit);
         }
 
         // The whole row is good: keep it.
@@ -184,7 +191,8 @@ juce::Result Automation::parse (const juce::String& text, const juce::String& na
     }
 
     if (headers.isEmpty())
-        return juce::Result::fail (name + " is empty: it needs a header row (time and the columns to automate) and keyframes");
+        return juce::Result::fail (name +
+                                   " is empty: it needs a header row (time and the columns to automate) and keyframes");
     if (times.empty())
         return juce::Result::fail (name + " has a header but no keyframes");
 

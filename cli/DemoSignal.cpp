@@ -9,9 +9,10 @@ constexpr juce::int64 soloLength = 48000;       // one second per channel
 constexpr juce::int64 togetherLength = 96000;   // two seconds all together
 constexpr double pluckInterval = 0.25;          // seconds between tones
 constexpr double pitches[] = { 220.0, 277.18, 329.63, 440.0, 554.37, 659.26, 880.0, 1108.73 };
-} // namespace
+}   // namespace
 
-DemoSignal::DemoSignal (int channels) : juce::AudioFormatReader (nullptr, "Orvel Pan demo")
+DemoSignal::DemoSignal (int channels)
+    : juce::AudioFormatReader (nullptr, "Orvel Pan demo")
 {
     sampleRate = demoRate;
     bitsPerSample = 32;

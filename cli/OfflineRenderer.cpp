@@ -19,11 +19,11 @@ int defaultLayoutFor (int channels)
 {
     switch (channels)
     {
-        case 2: return 1;   // Stereo
-        case 4: return 2;   // 4.0 - L R Ls Rs
-        case 6: return 4;   // 5.1 - L R C Lfe Ls Rs
-        case 8: return 8;   // 7.1 - L R C Lfe Ls Rs Sl Sr
-        default: return 0;  // Mono
+        case 2: return 1;    // Stereo
+        case 4: return 2;    // 4.0 - L R Ls Rs
+        case 6: return 4;    // 5.1 - L R C Lfe Ls Rs
+        case 8: return 8;    // 7.1 - L R C Lfe Ls Rs Sl Sr
+        default: return 0;   // Mono
     }
 }
 
@@ -53,7 +53,10 @@ bool isStreamPath (const juce::String& path)
 class ForwardingStream final : public juce::OutputStream
 {
 public:
-    explicit ForwardingStream (juce::OutputStream& s) : destination (s) {}
+    explicit ForwardingStream (juce::OutputStream& s)
+        : destination (s)
+    {
+    }
     void flush() override { destination.flush(); }
     bool setPosition (juce::int64 position) override { return destination.setPosition (position); }
     juce::int64 getPosition() override { return destination.getPosition(); }
@@ -74,11 +77,8 @@ const char* typeName (RenderOptions::FileType type)
     return "WAV";
 }
 
-juce::String describeOutput (const juce::String& path)
-{
-    return path == "-" ? juce::String ("standard output") : path;
-}
-} // namespace
+juce::String describeOutput (const juce::String& path) { return path == "-" ? juce::String ("standard output") : path; }
+}   // namespace
 
 juce::String RenderSummary::describe (const juce::String& outputPath) const
 {
@@ -95,11 +95,11 @@ juce::String RenderSummary::describe (const juce::String& outputPath) const
         return text + describeBinaural();
     }
     text << "rendered " << juce::String ((double) frames / sampleRate, 2) << " s (" << frames << " frames at "
-         << sampleRate << " Hz), " << inputChannels << " channel" << (inputChannels == 1 ? "" : "s")
-         << " as \"" << layoutName << "\"\n"
+         << sampleRate << " Hz), " << inputChannels << " channel" << (inputChannels == 1 ? "" : "s") << " as \""
+         << layoutName << "\"\n"
          << "wrote " << describeOutput (outputPath) << ": " << fileType << ", "
-         << (outputConvention == 1 ? "ambiX (W Y Z X, SN3D)" : "FuMa (W X Y Z)")
-         << ", " << (bits == 32 ? juce::String ("32-bit float") : juce::String (bits) + "-bit") << "\n"
+         << (outputConvention == 1 ? "ambiX (W Y Z X, SN3D)" : "FuMa (W X Y Z)") << ", "
+         << (bits == 32 ? juce::String ("32-bit float") : juce::String (bits) + "-bit") << "\n"
          << "channel  peak dBFS  RMS dBFS\n";
     for (int k = 0; k < numOutputs; ++k)
         text << juce::String (k + 1) << " " << names[k] << "      " << decibels (peak[(size_t) k]).paddedLeft (' ', 9)
@@ -116,7 +116,8 @@ juce::String RenderSummary::describeBinaural() const
 {
     if (binauralFile.isEmpty())
         return {};
-    return "wrote " + describeOutput (binauralFile) + ": binaural (left, right), peak " + decibels (binauralPeak) + " dBFS\n";
+    return "wrote " + describeOutput (binauralFile) + ": binaural (left, right), peak " + decibels (binauralPeak) +
+           " dBFS\n";
 }
 
 juce::Result OfflineRenderer::checkPaths (const RenderOptions& options, bool rendering)
@@ -132,11 +133,13 @@ juce::Result OfflineRenderer::checkPaths (const RenderOptions& options, bool ren
     if (options.stateFile.isNotEmpty())
         reads.push_back ({ "the --state file", options.stateFile, FileAccess::identify (options.stateFile) });
     if (options.automationFile.isNotEmpty())
-        reads.push_back ({ "the --automation file", options.automationFile, FileAccess::identify (options.automationFile) });
+        reads.push_back (
+            { "the --automation file", options.automationFile, FileAccess::identify (options.automationFile) });
     if (rendering && ! options.decodeOnly)
         writes.push_back ({ "OUTPUT", options.output, FileAccess::identify (options.output) });
     if (options.saveStateFile.isNotEmpty())
-        writes.push_back ({ "the --save-state file", options.saveStateFile, FileAccess::identify (options.saveStateFile) });
+        writes.push_back (
+            { "the --save-state file", options.saveStateFile, FileAccess::identify (options.saveStateFile) });
     if (rendering && options.sofaFile.isNotEmpty())
         reads.push_back ({ "the --sofa file", options.sofaFile, FileAccess::identify (options.sofaFile) });
     if (rendering && options.binauralFile.isNotEmpty())
@@ -146,12 +149,12 @@ juce::Result OfflineRenderer::checkPaths (const RenderOptions& options, bool ren
     {
         for (const auto& read : reads)
             if (writes[w].identity == read.identity)
-                return juce::Result::fail (writes[w].label + " is the same file as " + read.label + ": "
-                                           + describeOutput (writes[w].path) + "; it would be read and written at once");
+                return juce::Result::fail (writes[w].label + " is the same file as " + read.label + ": " +
+                                           describeOutput (writes[w].path) + "; it would be read and written at once");
         for (size_t other = w + 1; other < writes.size(); ++other)
             if (writes[w].identity == writes[other].identity)
-                return juce::Result::fail (writes[other].label + " is the same file as " + writes[w].label + ": "
-                                           + describeOutput (writes[other].path));
+                return juce::Result::fail (writes[other].label + " is the same file as " + writes[w].label + ": " +
+                                           describeOutput (writes[other].path));
     }
     return juce::Result::ok();
 }
@@ -162,7 +165,8 @@ juce::Result OfflineRenderer::loadState (const RenderOptions& options, std::opti
         return juce::Result::ok();
 
     juce::MemoryBlock data;
-    if (auto loaded = FileAccess::readWholeFile (options.stateFile, std::numeric_limits<int>::max(), data); loaded.failed())
+    if (auto loaded = FileAccess::readWholeFile (options.stateFile, std::numeric_limits<int>::max(), data);
+        loaded.failed())
         return juce::Result::fail (loaded.getErrorMessage().startsWith ("no such file")
                                        ? "no such state file: " + options.stateFile
                                        : loaded.getErrorMessage());
@@ -184,7 +188,8 @@ juce::Result OfflineRenderer::openInput (const RenderOptions& options, const std
             scratch.setStateInformation (state->getData(), (int) state->getSize());
             layout = scratch.inputConfigID.load();
         }
-        const int channels = layout >= 0 && layout < InputConfigurations::count ? InputConfigurations::byId (layout).channels : 6;
+        const int channels =
+            layout >= 0 && layout < InputConfigurations::count ? InputConfigurations::byId (layout).channels : 6;
         demoReader = std::make_unique<DemoSignal> (channels);
         inputChannels = (int) demoReader->numChannels;
         sampleRate = demoReader->sampleRate;
@@ -211,8 +216,8 @@ juce::Result OfflineRenderer::chooseFileType (const RenderOptions& options, Rend
     else
     {
         const auto extension = options.output.fromLastOccurrenceOf (".", true, false).toLowerCase();
-        const bool hasExtension = options.output.containsChar ('.')
-                                  && ! extension.containsChar ('/') && extension.length() > 1;
+        const bool hasExtension =
+            options.output.containsChar ('.') && ! extension.containsChar ('/') && extension.length() > 1;
         if (hasExtension && (extension == ".wav" || extension == ".wave"))
             type = Type::wav;
         else if (hasExtension && extension == ".flac")
@@ -222,15 +227,16 @@ juce::Result OfflineRenderer::chooseFileType (const RenderOptions& options, Rend
         else if (stream && ! hasExtension)
             type = Type::wav;
         else
-            return juce::Result::fail ("OUTPUT " + options.output + " does not end in .wav, .flac, .aif or .aiff"
-                                       + " (or give --file-type wav|flac|aiff)");
+            return juce::Result::fail ("OUTPUT " + options.output + " does not end in .wav, .flac, .aif or .aiff" +
+                                       " (or give --file-type wav|flac|aiff)");
     }
 
     bits = options.bits.value_or (type == Type::wav ? 32 : 24);
     if (type != Type::wav && bits == 32)
         return juce::Result::fail (juce::String (typeName (type)) + " output takes --bits 16 or 24, not 32");
     if (type == Type::aiff && stream)
-        return juce::Result::fail ("AIFF needs a file it can go back in; write WAV or FLAC to " + describeOutput (options.output));
+        return juce::Result::fail ("AIFF needs a file it can go back in; write WAV or FLAC to " +
+                                   describeOutput (options.output));
     return juce::Result::ok();
 }
 
@@ -240,8 +246,8 @@ juce::Result OfflineRenderer::chooseLayout (const RenderOptions& options, std::o
 
     const auto& row = InputConfigurations::byId (id);
     if (row.channels > inputChannels)
-        return juce::Result::fail ("layout \"" + juce::String (row.name) + "\" needs " + juce::String (row.channels)
-                                   + " channels; the input has " + juce::String (inputChannels));
+        return juce::Result::fail ("layout \"" + juce::String (row.name) + "\" needs " + juce::String (row.channels) +
+                                   " channels; the input has " + juce::String (inputChannels));
     return juce::Result::ok();
 }
 
@@ -287,7 +293,8 @@ juce::Result OfflineRenderer::saveStateOnly (const RenderOptions& options)
     return juce::Result::ok();
 }
 
-void OfflineRenderer::configure (CorvaneAudioProcessor& processor, const RenderOptions& options, std::optional<int> layoutID)
+void OfflineRenderer::configure (CorvaneAudioProcessor& processor, const RenderOptions& options,
+                                 std::optional<int> layoutID)
 {
     using P = CorvaneAudioProcessor;
     if (layoutID)
@@ -306,15 +313,17 @@ void OfflineRenderer::configure (CorvaneAudioProcessor& processor, const RenderO
     set (P::elevationIndex, options.elevationDegrees, 0.5, 180.0);
     set (P::distanceIndex, options.distanceMetres, 0.0, 4.0);
     set (P::widthIndex, options.widthPercent, 0.0, 100.0);
-    set (P::gainIndex, options.gainDecibels.has_value() ? std::optional<double> (*options.gainDecibels + 90.0)
-                                                        : std::nullopt, 0.0, 100.0);
+    set (P::gainIndex,
+         options.gainDecibels.has_value() ? std::optional<double> (*options.gainDecibels + 90.0) : std::nullopt, 0.0,
+         100.0);
 
     // The output starts at the set position, not with a glide from the encoders' initial gains.
     processor.settle();
 }
 
-std::unique_ptr<juce::AudioFormatWriter> OfflineRenderer::createWriter (FileAccess::OutputTarget& target, RenderOptions::FileType fileType,
-                                                                  double rate, int channels, int bits, juce::int64 frames)
+std::unique_ptr<juce::AudioFormatWriter> OfflineRenderer::createWriter (FileAccess::OutputTarget& target,
+                                                                        RenderOptions::FileType fileType, double rate,
+                                                                        int channels, int bits, juce::int64 frames)
 {
     auto& stream = target.stream();
     std::unique_ptr<juce::AudioFormatWriter> writer;
@@ -324,8 +333,8 @@ std::unique_ptr<juce::AudioFormatWriter> OfflineRenderer::createWriter (FileAcce
         if (! stream.canSeek())
             stream.patchWavHeaderFor ((juce::uint64) frames * (juce::uint64) channels * (juce::uint64) (bits / 8));
         // Plain WAV without a loudspeaker channel mask: the channels are B-format (or two ears).
-        writer.reset (juce::WavAudioFormat().createWriterFor (forward, rate, juce::AudioChannelSet::discreteChannels (channels),
-                                                              bits, {}, 0));
+        writer.reset (juce::WavAudioFormat().createWriterFor (
+            forward, rate, juce::AudioChannelSet::discreteChannels (channels), bits, {}, 0));
     }
     else if (fileType == RenderOptions::FileType::flac)
     {
@@ -363,8 +372,8 @@ juce::Result OfflineRenderer::checkDeclaredLength (const RenderOptions& options,
         return juce::Result::fail (options.input + " holds no audio to render (its header counts 0 frames)");
     if (length < declared)
     {
-        const auto damage = options.input + ": the header counts " + juce::String (declared) + " frames but the file holds "
-                            + juce::String (length) + " (cut short or a damaged header)";
+        const auto damage = options.input + ": the header counts " + juce::String (declared) +
+                            " frames but the file holds " + juce::String (length) + " (cut short or a damaged header)";
         if (options.strict)
             return juce::Result::fail (damage + "; refused with --strict");
         if (length == 0)
@@ -412,21 +421,23 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
 
     const int stateLayout = processor.inputConfigID;
     int layoutID = 0;
-    if (auto chosen = chooseLayout (options, state && stateLayout >= 0 && stateLayout < InputConfigurations::count
-                                                 ? std::optional<int> (stateLayout) : std::nullopt,
+    if (auto chosen = chooseLayout (options,
+                                    state && stateLayout >= 0 && stateLayout < InputConfigurations::count
+                                        ? std::optional<int> (stateLayout)
+                                        : std::nullopt,
                                     layoutID);
         chosen.failed())
         return chosen;
 
     const int layoutChannels = InputConfigurations::byId (layoutID).channels;
     if (layoutChannels < inputChannels)
-        summary.warnings.add ("layout \"" + juce::String (InputConfigurations::byId (layoutID).name) + "\" takes "
-                              + juce::String (layoutChannels) + " channel" + (layoutChannels == 1 ? "" : "s") + "; "
-                              + (layoutChannels + 1 == inputChannels
-                                     ? "channel " + juce::String (inputChannels) + " of the input is"
-                                     : "channels " + juce::String (layoutChannels + 1) + " to " + juce::String (inputChannels)
-                                           + " of the input are")
-                              + " not rendered");
+        summary.warnings.add ("layout \"" + juce::String (InputConfigurations::byId (layoutID).name) + "\" takes " +
+                              juce::String (layoutChannels) + " channel" + (layoutChannels == 1 ? "" : "s") + "; " +
+                              (layoutChannels + 1 == inputChannels
+                                   ? "channel " + juce::String (inputChannels) + " of the input is"
+                                   : "channels " + juce::String (layoutChannels + 1) + " to " +
+                                         juce::String (inputChannels) + " of the input are") +
+                              " not rendered");
 
     configure (processor, options, layoutID);
 
@@ -455,8 +466,8 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
 
     auto writer = createWriter (target, fileType, sampleRate, numOutputs, bits, length);
     if (writer == nullptr)
-        return juce::Result::fail ("cannot write " + juce::String (bits) + "-bit " + typeName (fileType) + " at "
-                                   + juce::String (sampleRate) + " Hz to " + describeOutput (options.output));
+        return juce::Result::fail ("cannot write " + juce::String (bits) + "-bit " + typeName (fileType) + " at " +
+                                   juce::String (sampleRate) + " Hz to " + describeOutput (options.output));
 
     juce::AudioBuffer<float> buffer (std::max (inputChannels, numOutputs), options.blockSize);
     juce::MidiBuffer midi;
@@ -486,12 +497,12 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
         {
             const auto before = input.nonFiniteSamples();
             if (! input.read (buffer, position, n))
-                return abandon ("reading " + options.input + " failed at frame " + juce::String (position) + ": "
-                                + input.readFailure());
+                return abandon ("reading " + options.input + " failed at frame " + juce::String (position) + ": " +
+                                input.readFailure());
             if (options.strict && input.nonFiniteSamples() > before)
-                return abandon (options.input + " has a sample that is not finite (NaN or infinity) at frame "
-                                + juce::String (input.firstNonFiniteFrame()) + ", channel "
-                                + juce::String (input.firstNonFiniteChannel()) + "; refused with --strict");
+                return abandon (options.input + " has a sample that is not finite (NaN or infinity) at frame " +
+                                juce::String (input.firstNonFiniteFrame()) + ", channel " +
+                                juce::String (input.firstNonFiniteChannel()) + "; refused with --strict");
         }
 
         if (automation.isEmpty())
@@ -515,8 +526,8 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
         }
 
         if (! writer->writeFromAudioSampleBuffer (buffer, 0, n) || stream.writeError() != 0)
-            return abandon ("writing " + describeOutput (options.output) + " failed: "
-                            + FileAccess::describeError (stream.writeError() != 0 ? stream.writeError() : EIO));
+            return abandon ("writing " + describeOutput (options.output) + " failed: " +
+                            FileAccess::describeError (stream.writeError() != 0 ? stream.writeError() : EIO));
         if (options.binauralFile.isNotEmpty())
             if (auto written = binaural.write (buffer, n, processor.idxOutputConfig.load() == 0); written.failed())
                 return abandon (written.getErrorMessage());
@@ -529,7 +540,8 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
     // The writer's last header update (left out where the stream cannot go back).
     writer.reset();
     if (stream.writeError() != 0)
-        return abandon ("writing " + describeOutput (options.output) + " failed: " + FileAccess::describeError (stream.writeError()));
+        return abandon ("writing " + describeOutput (options.output) +
+                        " failed: " + FileAccess::describeError (stream.writeError()));
 
     if (options.binauralFile.isNotEmpty())
         if (auto finished = binaural.finish(); finished.failed())
@@ -545,12 +557,14 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
             return juce::Result::fail ("the render was written, but " + committed.getErrorMessage());
 
     if (! options.demo && input.nonFiniteSamples() > 0)
-        summary.warnings.add (options.input + " has " + juce::String (input.nonFiniteSamples()) + " sample"
-                              + (input.nonFiniteSamples() == 1 ? "" : "s")
-                              + " that are not finite (NaN or infinity), rendered as silence; the first at frame "
-                              + juce::String (input.firstNonFiniteFrame()) + ", channel " + juce::String (input.firstNonFiniteChannel()));
+        summary.warnings.add (options.input + " has " + juce::String (input.nonFiniteSamples()) + " sample" +
+                              (input.nonFiniteSamples() == 1 ? "" : "s") +
+                              " that are not finite (NaN or infinity), rendered as silence; the first at frame " +
+                              juce::String (input.firstNonFiniteFrame()) + ", channel " +
+                              juce::String (input.firstNonFiniteChannel()));
     if (outputNotFinite > 0)
-        summary.warnings.add (juce::String (outputNotFinite) + " output samples were not finite and were written as silence");
+        summary.warnings.add (juce::String (outputNotFinite) +
+                              " output samples were not finite and were written as silence");
 
     summary.sampleRate = sampleRate;
     summary.frames = length;

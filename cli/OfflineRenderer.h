@@ -27,9 +27,9 @@ struct RenderSummary
     std::array<float, 4> peak {};   // per output channel, linear
     std::array<double, 4> rms {};   // per output channel, linear
     juce::String fileType = "WAV";
-    juce::StringArray warnings;     // damaged input and dropped channels, for stderr
-    juce::String binauralFile;      // the --binaural file, if one was written
-    float binauralPeak = 0.0f;      // its peak, linear
+    juce::StringArray warnings;   // damaged input and dropped channels, for stderr
+    juce::String binauralFile;    // the --binaural file, if one was written
+    float binauralPeak = 0.0f;    // its peak, linear
 
     /** A few lines for the terminal: duration, layout and per-channel peak and RMS in dBFS. */
     juce::String describe (const juce::String& outputPath) const;
@@ -73,8 +73,9 @@ private:
     juce::Result checkDeclaredLength (const RenderOptions& options, RenderSummary& summary) const;
     /** A path to be written that is a folder, or in a folder that does not exist, fails. */
     static juce::Result checkOutputPath (const juce::String& path, const juce::String& label);
-    static std::unique_ptr<juce::AudioFormatWriter> createWriter (FileAccess::OutputTarget& target, RenderOptions::FileType type,
-                                                                  double rate, int channels, int bits, juce::int64 frames);
+    static std::unique_ptr<juce::AudioFormatWriter> createWriter (FileAccess::OutputTarget& target,
+                                                                  RenderOptions::FileType type, double rate,
+                                                                  int channels, int bits, juce::int64 frames);
     /** Opens the --binaural file, if one was given: its type by its own name, the HRIRs read
         and the decoder designed. */
     juce::Result openBinaural (const RenderOptions& options, BinauralOutput& binaural) const;

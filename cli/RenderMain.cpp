@@ -10,10 +10,7 @@ namespace
 constexpr int exitRenderFailed = 1;
 constexpr int exitBadCommandLine = 2;
 
-void printError (const juce::String& message)
-{
-    std::fprintf (stderr, "orvel-pan-render: %s\n", message.toRawUTF8());
-}
+void printError (const juce::String& message) { std::fprintf (stderr, "orvel-pan-render: %s\n", message.toRawUTF8()); }
 
 void printWarnings (const juce::StringArray& warnings)
 {
@@ -42,7 +39,7 @@ private:
     const bool onTerminal = isatty (fileno (stderr)) != 0;
     int shown = 0;
 };
-} // namespace
+}   // namespace
 
 int main (int argc, char** argv)
 {
@@ -103,7 +100,8 @@ int main (int argc, char** argv)
     // Long renders (more than ten seconds of audio) show their progress.
     ProgressPrinter printer;
     RenderSummary summary;
-    const auto showProgress = [&] (double fraction, double totalSeconds) {
+    const auto showProgress = [&] (double fraction, double totalSeconds)
+    {
         if (! options.quiet && totalSeconds > 10.0)
             printer (fraction);
     };

@@ -60,7 +60,7 @@ std::optional<int> layoutFrom (const juce::String& text)
     const int id = InputConfigurations::idForName (text.trim().toRawUTF8());
     return id >= 0 ? std::optional<int> (id) : std::nullopt;
 }
-} // namespace
+}   // namespace
 
 juce::String RenderOptions::parse (const juce::StringArray& arguments)
 {
@@ -96,13 +96,41 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         const auto name = argument.upToFirstOccurrenceOf ("=", false, false);
         const bool inlineValue = argument.containsChar ('=');
 
-        if (name == "--help") { action = Action::help; continue; }
-        if (name == "--list-layouts") { action = Action::listLayouts; continue; }
-        if (name == "--demo") { demo = true; continue; }
-        if (name == "--demo-moving") { demo = demoMoving = true; continue; }
-        if (name == "--quiet") { quiet = true; continue; }
-        if (name == "--strict") { strict = true; continue; }
-        if (name == "--decode-only") { decodeOnly = true; continue; }
+        if (name == "--help")
+        {
+            action = Action::help;
+            continue;
+        }
+        if (name == "--list-layouts")
+        {
+            action = Action::listLayouts;
+            continue;
+        }
+        if (name == "--demo")
+        {
+            demo = true;
+            continue;
+        }
+        if (name == "--demo-moving")
+        {
+            demo = demoMoving = true;
+            continue;
+        }
+        if (name == "--quiet")
+        {
+            quiet = true;
+            continue;
+        }
+        if (name == "--strict")
+        {
+            strict = true;
+            continue;
+        }
+        if (name == "--decode-only")
+        {
+            decodeOnly = true;
+            continue;
+        }
 
         // Every other option takes a value, after "=" or as the next argument (which may start
         // with a minus sign: --azimuth -30).
@@ -124,8 +152,9 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
             known = true;
             const auto number = numberFrom (value);
             if (! number || *number < option.low || *number > option.high)
-                return outOfRange (name, value, "a number from " + juce::String (option.low) + " to "
-                                                   + juce::String (option.high) + " " + option.unit);
+                return outOfRange (name, value,
+                                   "a number from " + juce::String (option.low) + " to " + juce::String (option.high) +
+                                       " " + option.unit);
             this->*(option.target) = number;
         }
         if (known)

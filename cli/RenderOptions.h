@@ -14,13 +14,13 @@ struct RenderOptions
     enum class Action
     {
         render,
-        saveState,     // --save-state without INPUT and OUTPUT: write the block, render nothing
+        saveState,   // --save-state without INPUT and OUTPUT: write the block, render nothing
         help,
         listLayouts
     };
 
     Action action = Action::render;
-    bool demo = false;                        // the built-in test signal in place of INPUT
+    bool demo = false;   // the built-in test signal in place of INPUT
     juce::String input;
     juce::String output;
 
@@ -33,10 +33,10 @@ struct RenderOptions
     std::optional<int> outputConvention;      // 0 FuMa, 1 ambiX
     std::optional<int> attenuation;           // 0 "Off", 1..5
 
-    juce::String stateFile;                   // a saved state block, applied before the options
-    juce::String saveStateFile;               // where to write the block the settings produce
-    juce::String automationFile;              // --automation: keyframes (see Automation.h)
-    bool demoMoving = false;                  // --demo-moving: the demo with a circling source
+    juce::String stateFile;        // a saved state block, applied before the options
+    juce::String saveStateFile;    // where to write the block the settings produce
+    juce::String automationFile;   // --automation: keyframes (see Automation.h)
+    bool demoMoving = false;       // --demo-moving: the demo with a circling source
 
     enum class FileType
     {
@@ -44,15 +44,15 @@ struct RenderOptions
         flac,
         aiff
     };
-    std::optional<FileType> fileType;         // --file-type; otherwise OUTPUT's extension
-    std::optional<int> bits;                  // 16, 24 or 32 (float); the type's default if left out
+    std::optional<FileType> fileType;   // --file-type; otherwise OUTPUT's extension
+    std::optional<int> bits;            // 16, 24 or 32 (float); the type's default if left out
     int blockSize = 512;
     bool quiet = false;
-    bool strict = false;                      // refuse damaged input instead of warning
+    bool strict = false;   // refuse damaged input instead of warning
 
-    juce::String binauralFile;                // --binaural: a 2-channel headphone rendering
-    juce::String sofaFile;                    // --sofa: the HRIR set (libmysofa's default if empty)
-    bool decodeOnly = false;                  // INPUT is B-format: only the --binaural file is written
+    juce::String binauralFile;   // --binaural: a 2-channel headphone rendering
+    juce::String sofaFile;       // --sofa: the HRIR set (libmysofa's default if empty)
+    bool decodeOnly = false;     // INPUT is B-format: only the --binaural file is written
 
     /** Reads the arguments (without the program name). Returns an empty string, or a one-line
         message saying what is wrong. */

@@ -14,16 +14,24 @@ struct SliderBinding
     const char* name;
     int parameter;
     double minimum, maximum, interval, skew;
-    bool rotary;        // otherwise the vertical elevation slider
-    int textBoxWidth;   // 0: no text box
-    const char* suffix; // UTF-8
+    bool rotary;          // otherwise the vertical elevation slider
+    int textBoxWidth;     // 0: no text box
+    const char* suffix;   // UTF-8
     double doubleClickValue;
     double (*toParameter) (double value);
     double (*fromParameter) (float parameter);
 };
 
 // The binding table, in the order of CorvaneAudioProcessorEditor's boundSliders.
-enum BindingIndex { azimuthSlider, elevationSlider, verticalElevationSlider, distanceSlider, widthSlider, gainSlider };
+enum BindingIndex
+{
+    azimuthSlider,
+    elevationSlider,
+    verticalElevationSlider,
+    distanceSlider,
+    widthSlider,
+    gainSlider
+};
 
 constexpr SliderBinding bindings[CorvaneAudioProcessorEditor::numSliders] = {
     { "sliderAzi", CorvaneAudioProcessor::azimuthIndex, -180.0, 180.0, 1.0, 1.0, true, 35, "\xc2\xb0", 0.0,
@@ -54,7 +62,7 @@ void setKnobColours (juce::Slider& slider, bool vertical)
 }
 
 bool isDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
-} // namespace
+}   // namespace
 
 //==================================================================================================
 CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor& p)
@@ -68,7 +76,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
       pad (p),
       inputVuMeters (p)
 {
-    juce::Slider* const boundSliders[numSliders] = { &sliderAzi, &sliderEle, &sliderEleVertical,
+    juce::Slider* const boundSliders[numSliders] = { &sliderAzi,  &sliderEle,   &sliderEleVertical,
                                                      &sliderDist, &sliderWidth, &sliderGain };
     for (int i = 0; i < numSliders; ++i)
     {
@@ -104,10 +112,8 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
 
     const auto optionsIcon = Resources::image (ResourceNames::optionsIcon);
     engrenage.setName ("engrenage");
-    engrenage.setImages (false, true, true,
-                         optionsIcon, 0.85f, juce::Colour (0x00000000),
-                         optionsIcon, 1.0f, juce::Colour (0x00000000),
-                         optionsIcon, 0.5f, juce::Colour (0x00000000), 0.0f);
+    engrenage.setImages (false, true, true, optionsIcon, 0.85f, juce::Colour (0x00000000), optionsIcon, 1.0f,
+                         juce::Colour (0x00000000), optionsIcon, 0.5f, juce::Colour (0x00000000), 0.0f);
     engrenage.addListener (this);
     addAndMakeVisible (engrenage);
 
@@ -115,8 +121,8 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
 
     aboutButton.setName ("new button");
     aboutButton.setButtonText ({});
-    aboutButton.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight
-                                   | juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
+    aboutButton.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight |
+                                   juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
     aboutButton.setColour (juce::TextButton::buttonColourId, Palette::aboutButtonColour);
     aboutButton.setColour (juce::TextButton::buttonOnColourId, Palette::aboutButtonOnColour);
     aboutButton.addListener (this);
@@ -139,10 +145,9 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
 
     const auto gridIcon = Resources::image (ResourceNames::gridViewIcon);
     imageButtonVue.setName ("imageButtonVue");
-    imageButtonVue.setImages (false, true, true,
-                              gridIcon, 1.0f, juce::Colour (0x00000000),
-                              gridIcon, 1.0f, juce::Colour (0x00000000),
-                              Resources::image (ResourceNames::polarViewIcon), 1.0f, juce::Colour (0x00000000));
+    imageButtonVue.setImages (false, true, true, gridIcon, 1.0f, juce::Colour (0x00000000), gridIcon, 1.0f,
+                              juce::Colour (0x00000000), Resources::image (ResourceNames::polarViewIcon), 1.0f,
+                              juce::Colour (0x00000000));
     imageButtonVue.addListener (this);
     addAndMakeVisible (imageButtonVue);
 
@@ -205,7 +210,8 @@ CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
 }
 
 //==================================================================================================
-std::optional<double> CorvaneAudioProcessorEditor::parseTypedValue (const juce::String& text, const juce::String& suffix)
+std::optional<double> CorvaneAudioProcessorEditor::parseTypedValue (const juce::String& text,
+                                                                    const juce::String& suffix)
 {
     auto t = text.trim();
     const auto trimmedSuffix = suffix.trim();
@@ -240,14 +246,14 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     // repainted (the picture has the window's size, so this is a plain copy of those pixels).
     const auto area = g.getClipBounds().getIntersection (getLocalBounds());
     if (backgroundImage.getBounds() == getLocalBounds())
-        g.drawImage (backgroundImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                     area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        g.drawImage (backgroundImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX(),
+                     area.getY(), area.getWidth(), area.getHeight());
     else
-        g.drawImage (backgroundImage, 0, 0, Layout::width, Layout::height,
-                     0, 0, backgroundImage.getWidth(), backgroundImage.getHeight());
+        g.drawImage (backgroundImage, 0, 0, Layout::width, Layout::height, 0, 0, backgroundImage.getWidth(),
+                     backgroundImage.getHeight());
     g.drawImage (channelOrderImage, Layout::channelOrderLabel.x, Layout::channelOrderLabel.y,
-                 Layout::channelOrderLabelWidth, Layout::channelOrderLabelHeight,
-                 0, 0, channelOrderImage.getWidth(), channelOrderImage.getHeight());
+                 Layout::channelOrderLabelWidth, Layout::channelOrderLabelHeight, 0, 0, channelOrderImage.getWidth(),
+                 channelOrderImage.getHeight());
 }
 
 void CorvaneAudioProcessorEditor::resized()
@@ -375,7 +381,7 @@ void CorvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
 
 int CorvaneAudioProcessorEditor::bindingIndexOf (const juce::Slider* slider) const
 {
-    const juce::Slider* const boundSliders[numSliders] = { &sliderAzi, &sliderEle, &sliderEleVertical,
+    const juce::Slider* const boundSliders[numSliders] = { &sliderAzi,  &sliderEle,   &sliderEleVertical,
                                                            &sliderDist, &sliderWidth, &sliderGain };
     for (int i = 0; i < numSliders; ++i)
         if (boundSliders[i] == slider)

@@ -10,7 +10,7 @@ namespace S = MeterStripLayout;
 // A meter's place in a layout: row from the top (or none) and column.
 struct Slot
 {
-    int row;    // -1: the meter is not used
+    int row;   // -1: the meter is not used
     bool right;
 };
 
@@ -26,22 +26,26 @@ struct Row
 // Each input channel's meter over the caption of its speaker, in the configuration's channel
 // order: rows top to bottom, e.g. in the three-row strip 0 = Ls Rs, 1 = C Lfe, 2 = L R.
 constexpr Row rows[16] = {
-    { 1, { { 0, L }, { 0, R }, none, none, none, none, none, none } },                          // Mono
-    { 1, { { 0, L }, { 0, R }, none, none, none, none, none, none } },                          // L R
-    { 2, { { 1, L }, { 1, R }, { 0, L }, { 0, R }, none, none, none, none } },                  // L R Ls Rs
-    { 2, { { 1, L }, { 1, R }, { 0, R }, { 0, L }, none, none, none, none } },                  // L R Rs Ls
-    { 3, { { 2, L }, { 2, R }, { 1, L }, { 1, R }, { 0, L }, { 0, R }, none, none } },          // L R C Lfe Ls Rs
-    { 3, { { 2, L }, { 1, L }, { 2, R }, { 0, L }, { 0, R }, { 1, R }, none, none } },          // L C R Ls Rs Lfe
-    { 3, { { 1, L }, { 2, L }, { 2, R }, { 0, L }, { 0, R }, { 1, R }, none, none } },          // C L R Ls Rs Lfe
-    { 3, { { 2, L }, { 2, R }, { 0, L }, { 0, R }, { 1, L }, { 1, R }, none, none } },          // L R Ls Rs C Lfe
-    { 4, { { 3, L }, { 3, R }, { 2, L }, { 2, R }, { 1, L }, { 1, R }, { 0, L }, { 0, R } } },  // L R C Lfe Ls Rs Sl Sr
-    { 4, { { 3, L }, { 2, L }, { 3, R }, { 0, L }, { 0, R }, { 1, L }, { 1, R }, { 2, R } } },  // L C R Sl Sr Ls Rs Lfe
-    { 4, { { 2, L }, { 3, L }, { 3, R }, { 0, L }, { 0, R }, { 1, L }, { 1, R }, { 2, R } } },  // C L R Sl Sr Ls Rs Lfe
-    { 4, { { 3, L }, { 3, R }, { 1, L }, { 1, R }, { 2, L }, { 2, R }, { 0, L }, { 0, R } } },  // L R Ls Rs C Lfe Sl Sr
-    { 5, { { 3, L }, { 2, L }, { 3, R }, { 0, R }, { 1, R }, { 2, R }, { 1, L }, { 0, L } } },  // L C R Sr Rs Cs Ls Sl
-    { 5, { { 3, L }, { 3, R }, { 2, L }, { 1, L }, { 1, R }, { 2, R }, { 0, L }, { 0, R } } },  // L R C Ls Rs Cs Sl Sr
-    { 5, { { 3, L }, { 3, R }, { 1, L }, { 1, R }, { 2, L }, { 2, R }, { 0, L }, { 0, R } } },  // L R Ls Rs C Cs Sl Sr
-    { 5, { { 3, L }, { 3, R }, { 2, L }, { 2, R }, { 1, L }, { 1, R }, { 0, L }, { 0, R } } },  // L R C Cs Ls Rs Sl Sr
+    { 1, { { 0, L }, { 0, R }, none, none, none, none, none, none } },                   // Mono
+    { 1, { { 0, L }, { 0, R }, none, none, none, none, none, none } },                   // L R
+    { 2, { { 1, L }, { 1, R }, { 0, L }, { 0, R }, none, none, none, none } },           // L R Ls Rs
+    { 2, { { 1, L }, { 1, R }, { 0, R }, { 0, L }, none, none, none, none } },           // L R Rs Ls
+    { 3, { { 2, L }, { 2, R }, { 1, L }, { 1, R }, { 0, L }, { 0, R }, none, none } },   // L R C Lfe Ls Rs
+    { 3, { { 2, L }, { 1, L }, { 2, R }, { 0, L }, { 0, R }, { 1, R }, none, none } },   // L C R Ls Rs Lfe
+    { 3, { { 1, L }, { 2, L }, { 2, R }, { 0, L }, { 0, R }, { 1, R }, none, none } },   // C L R Ls Rs Lfe
+    { 3, { { 2, L }, { 2, R }, { 0, L }, { 0, R }, { 1, L }, { 1, R }, none, none } },   // L R Ls Rs C Lfe
+    { 4,
+      { { 3, L }, { 3, R }, { 2, L }, { 2, R }, { 1, L }, { 1, R }, { 0, L }, { 0, R } } },   // L R C Lfe Ls Rs Sl Sr
+    { 4,
+      { { 3, L }, { 2, L }, { 3, R }, { 0, L }, { 0, R }, { 1, L }, { 1, R }, { 2, R } } },   // L C R Sl Sr Ls Rs Lfe
+    { 4,
+      { { 2, L }, { 3, L }, { 3, R }, { 0, L }, { 0, R }, { 1, L }, { 1, R }, { 2, R } } },   // C L R Sl Sr Ls Rs Lfe
+    { 4,
+      { { 3, L }, { 3, R }, { 1, L }, { 1, R }, { 2, L }, { 2, R }, { 0, L }, { 0, R } } },   // L R Ls Rs C Lfe Sl Sr
+    { 5, { { 3, L }, { 2, L }, { 3, R }, { 0, R }, { 1, R }, { 2, R }, { 1, L }, { 0, L } } },   // L C R Sr Rs Cs Ls Sl
+    { 5, { { 3, L }, { 3, R }, { 2, L }, { 1, L }, { 1, R }, { 2, R }, { 0, L }, { 0, R } } },   // L R C Ls Rs Cs Sl Sr
+    { 5, { { 3, L }, { 3, R }, { 1, L }, { 1, R }, { 2, L }, { 2, R }, { 0, L }, { 0, R } } },   // L R Ls Rs C Cs Sl Sr
+    { 5, { { 3, L }, { 3, R }, { 2, L }, { 2, R }, { 1, L }, { 1, R }, { 0, L }, { 0, R } } },   // L R C Cs Ls Rs Sl Sr
 };
 
 const char* stripImageName (int strip)
@@ -67,7 +71,7 @@ S::Row rowOf (int strip, int row)
         default: return S::fourRows[(size_t) row];
     }
 }
-} // namespace
+}   // namespace
 
 InputVuMeters::InputVuMeters (CorvaneAudioProcessor& processor)
 {
@@ -108,7 +112,8 @@ void InputVuMeters::resized()
     // Four rows of two until the first configuration arranges them.
     const int tops[] = { 0, 85, 174, 260 };
     for (int i = 0; i < numMeters; ++i)
-        meters[(size_t) i]->setBounds (i % 2 == 0 ? S::leftColumnX : S::rightColumnX, tops[i / 2], EditorLayout::meterWidth, 60);
+        meters[(size_t) i]->setBounds (i % 2 == 0 ? S::leftColumnX : S::rightColumnX, tops[i / 2],
+                                       EditorLayout::meterWidth, 60);
 }
 
 void InputVuMeters::setConfiguration (int id)

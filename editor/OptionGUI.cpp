@@ -34,7 +34,7 @@ bool endsGroup (int position)
 {
     return position == 0 || position == 1 || position == 3 || position == 7 || position == 11;
 }
-} // namespace
+}   // namespace
 
 OptionGUI::OptionGUI (CorvaneAudioProcessor& processorToEdit)
     : processor (processorToEdit)
@@ -57,8 +57,8 @@ OptionGUI::OptionGUI (CorvaneAudioProcessor& processorToEdit)
     // An invisible button over the whole panel, beneath the controls: a click that lands on no
     // control hides the panel.
     closeButton.setButtonText ({});
-    closeButton.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight
-                                   | juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
+    closeButton.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight |
+                                   juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
     closeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00ffffff));
     closeButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x00ffffff));
     closeButton.setColour (juce::TextButton::textColourOffId, invisible);
@@ -81,11 +81,8 @@ OptionGUI::OptionGUI (CorvaneAudioProcessor& processorToEdit)
 
     const auto greyEye = Resources::image (ResourceNames::greyEyeIcon);
     const auto darkEye = Resources::image (ResourceNames::darkEyeIcon);
-    eyeButton.setImages (false, true, true,
-                         greyEye, 1.0f, invisible,
-                         greyEye, 1.0f, invisible,
-                         darkEye, 1.0f, invisible,
-                         0.0f);
+    eyeButton.setImages (false, true, true, greyEye, 1.0f, invisible, greyEye, 1.0f, invisible, darkEye, 1.0f,
+                         invisible, 0.0f);
     eyeButton.addListener (this);
     addAndMakeVisible (eyeButton);
 
@@ -213,8 +210,8 @@ bool OptionGUI::isLabelBeingEdited() const
 void OptionGUI::paint (juce::Graphics& g)
 {
     // The top 30 pixels stay unpainted, so the editor's header shows above the panel.
-    g.setGradientFill (juce::ColourGradient (juce::Colours::black, 570.0f, 38.0f,
-                                             juce::Colour (0x4b000000), 148.0f, 60.0f, false));
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colours::black, 570.0f, 38.0f, juce::Colour (0x4b000000), 148.0f, 60.0f, false));
     g.fillRect (0, 30, 556, 380);
 }
 

@@ -28,14 +28,14 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    float azimuth;     // parameter values, written by the editor
+    float azimuth;   // parameter values, written by the editor
     float elevation;
     float distance;
     float width;
-    float posX;        // crosshair position, 0..1 of the pad
+    float posX;   // crosshair position, 0..1 of the pad
     float posY;
-    juce::Colour drawColour { Palette::blue };  // the dots
-    juce::Colour widgetColour { 0x00000000 };   // the crosshair: the instance's colour
+    juce::Colour drawColour { Palette::blue };   // the dots
+    juce::Colour widgetColour { 0x00000000 };    // the crosshair: the instance's colour
 
 private:
     CorvaneAudioProcessor& processor;

@@ -38,9 +38,9 @@ public:
 private:
     std::array<float, 8> sourceX;   // dot centres, 0..1 of the pad
     std::array<float, 8> sourceY;
-    float markerX, markerY;         // crosshair, 0..1 of the pad
+    float markerX, markerY;   // crosshair, 0..1 of the pad
     float azimuth, elevation;
-    float radius;                   // crosshair distance from the centre, fraction of half the pad
+    float radius;   // crosshair distance from the centre, fraction of half the pad
     float width;
     juce::Colour drawColour { Palette::blue };
     juce::Colour widgetColour { 0x00000000 };

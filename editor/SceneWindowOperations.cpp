@@ -43,6 +43,7 @@ SceneWindowOperations defaultSceneWindowOperations()
             areas.add (display.userArea);
         return areas;
     };
-    operations.setHouseLookInstalled = [] (bool installed) { CorvaneAudioProcessor::TarnwellLookAndFeel::setInstalled (installed); };
+    operations.setHouseLookInstalled = [] (bool installed)
+    { CorvaneAudioProcessor::TarnwellLookAndFeel::setInstalled (installed); };
     return operations;
 }

@@ -8,10 +8,12 @@
 void installUserInterface()
 {
     static std::once_flag installed;
-    std::call_once (installed, []
-    {
-        SceneRegistry::instance().windowOperations = defaultSceneWindowOperations();
-        CorvaneAudioProcessor::setEditorFactory ([] (CorvaneAudioProcessor& processor) -> juce::AudioProcessorEditor*
-                                                 { return new CorvaneAudioProcessorEditor (processor); });
-    });
+    std::call_once (installed,
+                    []
+                    {
+                        SceneRegistry::instance().windowOperations = defaultSceneWindowOperations();
+                        CorvaneAudioProcessor::setEditorFactory (
+                            [] (CorvaneAudioProcessor& processor) -> juce::AudioProcessorEditor*
+                            { return new CorvaneAudioProcessorEditor (processor); });
+                    });
 }

@@ -37,8 +37,8 @@ void VuMeter::paint (juce::Graphics& g)
         return;
 
     g.setOpacity (1.0f);
-    g.drawImage (meterImage, 0, bar.destinationY, getWidth(), bar.destinationHeight,
-                 0, bar.sourceY, meterImage.getWidth(), bar.sourceHeight);
+    g.drawImage (meterImage, 0, bar.destinationY, getWidth(), bar.destinationHeight, 0, bar.sourceY,
+                 meterImage.getWidth(), bar.sourceHeight);
 }
 
 void VuMeter::resized() {}

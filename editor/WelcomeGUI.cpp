@@ -19,14 +19,11 @@ void WelcomeGUI::WebSiteLink::clicked()
 //==================================================================================================
 juce::String WelcomeGUI::titleText()
 {
-    return juce::String (PluginIdentity::productName) + " v" + juce::String (PluginIdentity::versionMajor) + "."
-           + juce::String (PluginIdentity::versionMinor);
+    return juce::String (PluginIdentity::productName) + " v" + juce::String (PluginIdentity::versionMajor) + "." +
+           juce::String (PluginIdentity::versionMinor);
 }
 
-juce::URL WelcomeGUI::webSiteAddress()
-{
-    return juce::URL (PluginIdentity::website);
-}
+juce::URL WelcomeGUI::webSiteAddress() { return juce::URL (PluginIdentity::website); }
 
 WelcomeGUI::WelcomeGUI()
     : WelcomeGUI ([] (const juce::URL& address) { address.launchInDefaultBrowser(); })
@@ -49,8 +46,8 @@ WelcomeGUI::WelcomeGUI (LinkOpener openLink)
     // An invisible button over the whole panel, above the title: every click but one on the link
     // hides the panel.
     closeButton.setButtonText ({});
-    closeButton.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight
-                                   | juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
+    closeButton.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight |
+                                   juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
     closeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00ffffff));
     closeButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x00ffffff));
     closeButton.addListener (this);
@@ -67,10 +64,7 @@ WelcomeGUI::WelcomeGUI (LinkOpener openLink)
     webSiteLink.setFont (juce::Font (14.0f), true, juce::Justification::horizontallyCentred);
 }
 
-WelcomeGUI::~WelcomeGUI()
-{
-    closeButton.setLookAndFeel (nullptr);
-}
+WelcomeGUI::~WelcomeGUI() { closeButton.setLookAndFeel (nullptr); }
 
 //==================================================================================================
 void WelcomeGUI::paint (juce::Graphics& g)
@@ -78,8 +72,8 @@ void WelcomeGUI::paint (juce::Graphics& g)
     // Images take the current colour's opacity: the card shows at 75 %, and nothing else is
     // painted, so the editor around it stays as it is.
     g.setColour (juce::Colours::black.withAlpha (cardOpacity));
-    g.drawImage (logoCardImage, cardX, cardY, cardWidth, cardHeight,
-                 0, 0, logoCardImage.getWidth(), logoCardImage.getHeight());
+    g.drawImage (logoCardImage, cardX, cardY, cardWidth, cardHeight, 0, 0, logoCardImage.getWidth(),
+                 logoCardImage.getHeight());
 }
 
 void WelcomeGUI::resized()

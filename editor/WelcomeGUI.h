@@ -11,8 +11,7 @@
     the maker's web site. A click anywhere on the panel but on the link hides it. The panel holds no
     settings and does not talk to the processor.
 */
-class WelcomeGUI : public juce::Component,
-                   public juce::Button::Listener
+class WelcomeGUI : public juce::Component, public juce::Button::Listener
 {
 public:
     /** What a click on the link does with its address. */

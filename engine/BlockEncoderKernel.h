@@ -20,7 +20,7 @@
 #include <immintrin.h>
 
 #if ! defined(ORVEL_KERNEL_TARGET) || ! defined(ORVEL_KERNEL_WIDTH) || ! defined(ORVEL_KERNEL_SUFFIX)
- #error "define ORVEL_KERNEL_TARGET, ORVEL_KERNEL_WIDTH and ORVEL_KERNEL_SUFFIX before including BlockEncoderKernel.h"
+#error "define ORVEL_KERNEL_TARGET, ORVEL_KERNEL_WIDTH and ORVEL_KERNEL_SUFFIX before including BlockEncoderKernel.h"
 #endif
 
 #define ORVEL_KERNEL inline __attribute__ ((always_inline)) ORVEL_KERNEL_TARGET
@@ -127,15 +127,9 @@ struct OutputPeaks
 // Conversions between four floats and four doubles, spelled out: GCC's generic conversion of
 // these vector types goes through a register merge that chains every glide to the one before.
 #if ORVEL_KERNEL_WIDTH == 8
-ORVEL_KERNEL Double4 widen (Float4 x) noexcept
-{
-    return (Double4) _mm256_cvtps_pd ((__m128) x);
-}
+ORVEL_KERNEL Double4 widen (Float4 x) noexcept { return (Double4) _mm256_cvtps_pd ((__m128) x); }
 
-ORVEL_KERNEL Float4 narrow (Double4 x) noexcept
-{
-    return (Float4) _mm256_cvtpd_ps ((__m256d) x);
-}
+ORVEL_KERNEL Float4 narrow (Double4 x) noexcept { return (Float4) _mm256_cvtpd_ps ((__m256d) x); }
 #else
 ORVEL_KERNEL Double4 widen (Float4 x) noexcept
 {
@@ -175,7 +169,10 @@ struct RowGains
     using V = typename Vector<width>::Type;
     const Rows& rows;
 
-    ORVEL_KERNEL const float* row (int encoder, int k) const noexcept { return rows.gains[(size_t) (encoder * numOutputs + k)].data(); }
+    ORVEL_KERNEL const float* row (int encoder, int k) const noexcept
+    {
+        return rows.gains[(size_t) (encoder * numOutputs + k)].data();
+    }
     ORVEL_KERNEL V at (int encoder, int k, int j) const noexcept { return load<V> (row (encoder, k) + j); }
     ORVEL_KERNEL V output (int j) const noexcept { return load<V> (rows.outputGain.data() + j); }
     ORVEL_KERNEL float at1 (int encoder, int k, int j) const noexcept { return row (encoder, k)[j]; }
@@ -384,7 +381,8 @@ ORVEL_KERNEL float glideOutputGain (float* row, int len, float target, float g) 
 /** The block when something glides: gains computed into rows one tile at a time, then mixed. */
 template <int width>
 ORVEL_KERNEL void mixGliding (const BlockEncoder::Sources& sources, int count, int* gliding, int numGliding, Rows& rows,
-                              float* const* out, int numSamples, float gainTarget, float& g, OutputPeaks<width>& peaks) noexcept
+                              float* const* out, int numSamples, float gainTarget, float& g,
+                              OutputPeaks<width>& peaks) noexcept
 {
     const bool gainGlides = (double) std::fabs (g - gainTarget) > outputGainSnap;
 
@@ -474,7 +472,6 @@ ORVEL_KERNEL_TARGET void encodeBlock (const BlockEncoder::Sources& sources, Rows
         outputs.peaks[(size_t) k] = peaks.result (k);
 }
 
-
 /** The largest absolute value of n samples; a NaN fails every comparison, so it is skipped. */
 template <int width>
 ORVEL_KERNEL_TARGET float peakOf (const float* samples, int n) noexcept
@@ -496,13 +493,14 @@ ORVEL_KERNEL_TARGET float peakOf (const float* samples, int n) noexcept
         peak = larger (std::fabs (samples[j]), peak);
     return largestLane (larger (larger (m[0], m[1]), larger (m[2], m[3])), peak);
 }
-} // namespace
+}   // namespace
 
 #define ORVEL_KERNEL_JOIN(a, b) a##b
 #define ORVEL_KERNEL_NAME(a, b) ORVEL_KERNEL_JOIN (a, b)
 
-void BlockEncoder::ORVEL_KERNEL_NAME (encode, ORVEL_KERNEL_SUFFIX) (const Sources& sources, Outputs& outputs, int numSamples,
-                                                                    float gainTarget, float& smoothedGain) noexcept
+void BlockEncoder::ORVEL_KERNEL_NAME (encode, ORVEL_KERNEL_SUFFIX) (const Sources& sources, Outputs& outputs,
+                                                                    int numSamples, float gainTarget,
+                                                                    float& smoothedGain) noexcept
 {
     encodeBlock<ORVEL_KERNEL_WIDTH> (sources, rows, outputs, numSamples, gainTarget, smoothedGain);
 }

@@ -16,7 +16,7 @@ float levelForPeak (float peak)
     const float clipped = std::min (dB, 10.0f);
     return clipped < -60.0f ? 0.0f : (clipped - 10.0f) / 70.0f + 1.0f;
 }
-} // namespace
+}   // namespace
 
 void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -45,7 +45,8 @@ void CorvaneAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, int s
     // A restore or a detection on another thread sets the encoded count without a cross-fade;
     // a block that ran meanwhile may have ended with the old count, so it is set again here, as
     // long as the configuration it was meant for is still the one in force.
-    if (const auto snapFor = snapRequest.exchange (noSnapRequest); snapFor != noSnapRequest && snapFor == inputConfigID.load())
+    if (const auto snapFor = snapRequest.exchange (noSnapRequest);
+        snapFor != noSnapRequest && snapFor == inputConfigID.load())
         activeChannelCount = snapFor == 0 ? 1 : InputConfigurations::byId ((int) snapFor).sources;
 
     // A configuration must be in force, and one the host's channels can feed. The block then
@@ -73,9 +74,7 @@ void CorvaneAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, int s
     // Input meters, on the input as delivered: source i shows channel i while that channel is
     // encoded, channel 1 otherwise (so in Mono both sources show channel 1).
     const auto inputPeak = [&] (int channel)
-    {
-        return channel < inputs ? blockEncoder.peakMagnitude (buffer.getReadPointer (channel, start), n) : 0.0f;
-    };
+    { return channel < inputs ? blockEncoder.peakMagnitude (buffer.getReadPointer (channel, start), n) : 0.0f; };
     const float firstChannelPeak = inputPeak (0);
     for (int i = 0; i < sources; ++i)
         updateMeter (i, i < previous && i > 0 ? inputPeak (i) : firstChannelPeak);

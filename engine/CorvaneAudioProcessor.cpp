@@ -10,17 +10,11 @@ namespace
 constexpr const char* parameterNames[] = { "Azimuth", "Elevation", "Distance", "Width", "Gain", "showOnOrvelScene" };
 constexpr float parameterDefaults[] = { 0.5f, 0.5f, 0.25f, 0.0f, 0.9f, 1.0f };
 
-bool isParameterIndex (int index)
-{
-    return index >= 0 && index < CorvaneAudioProcessor::numParameterIndices;
-}
+bool isParameterIndex (int index) { return index >= 0 && index < CorvaneAudioProcessor::numParameterIndices; }
 
 /** The elevation floor of a distance, in half turns above the horizon: below a quarter of the
     range the sources climb linearly towards the zenith, reaching it at distance 0. */
-float nearElevationFor (float distance)
-{
-    return distance < 0.25f ? (0.25f - distance) * 4.0f : 0.0f;
-}
+float nearElevationFor (float distance) { return distance < 0.25f ? (0.25f - distance) * 4.0f : 0.0f; }
 
 /** Gain 100 x v - 90 dB; silence at -100 dB and below. */
 float outputGainFor (float v)
@@ -43,7 +37,7 @@ void publishFrom (const std::atomic<float>& stored, Publish&& publish) noexcept
             return;
     }
 }
-} // namespace
+}   // namespace
 
 CorvaneAudioProcessor::CorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -84,10 +78,7 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     applyPendingEncoderSettings();
 }
 
-CorvaneAudioProcessor::~CorvaneAudioProcessor()
-{
-    unregisterFromScene();
-}
+CorvaneAudioProcessor::~CorvaneAudioProcessor() { unregisterFromScene(); }
 
 HostKind CorvaneAudioProcessor::detectHostKind()
 {
@@ -121,8 +112,14 @@ bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) c
     return InputConfigurations::isHostLayout (layout.getMainInputChannels(), layout.getMainOutputChannels());
 }
 
-const juce::String CorvaneAudioProcessor::getInputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
-const juce::String CorvaneAudioProcessor::getOutputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
+const juce::String CorvaneAudioProcessor::getInputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+const juce::String CorvaneAudioProcessor::getOutputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
 bool CorvaneAudioProcessor::isInputChannelStereoPair (int) const { return true; }
 bool CorvaneAudioProcessor::isOutputChannelStereoPair (int) const { return true; }
 bool CorvaneAudioProcessor::silenceInProducesSilenceOut() const { return false; }
@@ -217,27 +214,28 @@ void CorvaneAudioProcessor::setParameter (int index, float v)
             break;
 
         case gainIndex:
-            publishFrom (stored, [this] (float gainValue)
-            {
-                // A value far above the range overflows the gain: keep the last one that was finite.
-                const float gain = outputGainFor (gainValue);
-                if (std::isfinite (gain))
-                    outputGain.store (gain);
-            });
+            publishFrom (stored,
+                         [this] (float gainValue)
+                         {
+                             // A value far above the range overflows the gain: keep the last one that was finite.
+                             const float gain = outputGainFor (gainValue);
+                             if (std::isfinite (gain))
+                                 outputGain.store (gain);
+                         });
             raiseBothFlags();
             break;
 
         case showOnSceneIndex:
-            publishFrom (stored, [this] (float show)
-            {
-                const int visible = show >= 0.5f ? 1 : 0;
-                if (widgetIsVisible.exchange (visible) != visible)
-                    sceneNeedsRefresh = true;
-            });
+            publishFrom (stored,
+                         [this] (float show)
+                         {
+                             const int visible = show >= 0.5f ? 1 : 0;
+                             if (widgetIsVisible.exchange (visible) != visible)
+                                 sceneNeedsRefresh = true;
+                         });
             break;
 
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -330,10 +328,7 @@ void CorvaneAudioProcessor::snapActiveChannelCount() noexcept
     snapRequest.store (id);
 }
 
-void CorvaneAudioProcessor::applyPendingEncoderSettings() noexcept
-{
-    applyEncoderSettings (inputConfigID.load());
-}
+void CorvaneAudioProcessor::applyPendingEncoderSettings() noexcept { applyEncoderSettings (inputConfigID.load()); }
 
 void CorvaneAudioProcessor::applyEncoderSettings (int configurationID) noexcept
 {

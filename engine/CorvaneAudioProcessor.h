@@ -53,10 +53,10 @@ public:
 
     // The double-precision callbacks and the length-limited name queries keep the framework's
     // behaviour; these keep them visible beside the overrides below.
-    using juce::AudioProcessor::processBlock;
-    using juce::AudioProcessor::processBlockBypassed;
     using juce::AudioProcessor::getParameterName;
     using juce::AudioProcessor::getParameterText;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
 
     //==============================================================================================
     const juce::String getName() const override;
@@ -141,7 +141,8 @@ public:
     {
     public:
         ConfigurationCount (const std::atomic<int>& configurationID, int InputConfiguration::*countField) noexcept
-            : id (configurationID), field (countField)
+            : id (configurationID),
+              field (countField)
         {
         }
 

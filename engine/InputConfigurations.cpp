@@ -28,17 +28,11 @@ const std::array<InputConfiguration, count>& table()
     return rows;
 }
 
-const InputConfiguration& byId (int id)
-{
-    return table()[(std::size_t) (id >= 0 && id < count ? id : 0)];
-}
+const InputConfiguration& byId (int id) { return table()[(std::size_t) (id >= 0 && id < count ? id : 0)]; }
 
 static constexpr int listOrder[count] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 12, 14, 15 };
 
-int idForListPosition (int position)
-{
-    return position >= 0 && position < count ? listOrder[position] : 0;
-}
+int idForListPosition (int position) { return position >= 0 && position < count ? listOrder[position] : 0; }
 
 int listPositionForId (int id)
 {
@@ -73,4 +67,4 @@ int idForName (const char* name)
     }
     return -1;
 }
-} // namespace InputConfigurations
+}   // namespace InputConfigurations

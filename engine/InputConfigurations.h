@@ -30,34 +30,34 @@ struct HostLayout
 
 namespace InputConfigurations
 {
-    constexpr int count = 16;
+constexpr int count = 16;
 
-    /** The layouts offered to hosts, in the order hosts see them (an order that some hosts
+/** The layouts offered to hosts, in the order hosts see them (an order that some hosts
         store in their projects, so it never changes). */
-    constexpr std::array<HostLayout, 5> hostLayouts { { { 1, 4 }, { 2, 4 }, { 4, 4 }, { 6, 4 }, { 8, 4 } } };
+constexpr std::array<HostLayout, 5> hostLayouts { { { 1, 4 }, { 2, 4 }, { 4, 4 }, { 6, 4 }, { 8, 4 } } };
 
-    /** True if the counts are one of hostLayouts. */
-    constexpr bool isHostLayout (int inputs, int outputs)
-    {
-        for (const auto& layout : hostLayouts)
-            if (layout.inputs == inputs && layout.outputs == outputs)
-                return true;
-        return false;
-    }
-
-    /** The sixteen configurations, indexed by id. */
-    const std::array<InputConfiguration, count>& table();
-
-    /** The row for an id; ids outside 0..15 take the Mono row. */
-    const InputConfiguration& byId (int id);
-
-    /** The options list shows ids 12 and 13 in swapped positions; anything outside 0..15 maps to 0. */
-    int idForListPosition (int position);
-    int listPositionForId (int id);
-
-    /** Picks the configuration for a host's input channel count. */
-    int detect (int hostInputChannels, HostKind host);
-
-    /** The id whose name matches (ignoring case), or -1. */
-    int idForName (const char* name);
+/** True if the counts are one of hostLayouts. */
+constexpr bool isHostLayout (int inputs, int outputs)
+{
+    for (const auto& layout : hostLayouts)
+        if (layout.inputs == inputs && layout.outputs == outputs)
+            return true;
+    return false;
 }
+
+/** The sixteen configurations, indexed by id. */
+const std::array<InputConfiguration, count>& table();
+
+/** The row for an id; ids outside 0..15 take the Mono row. */
+const InputConfiguration& byId (int id);
+
+/** The options list shows ids 12 and 13 in swapped positions; anything outside 0..15 maps to 0. */
+int idForListPosition (int position);
+int listPositionForId (int id);
+
+/** Picks the configuration for a host's input channel count. */
+int detect (int hostInputChannels, HostKind host);
+
+/** The id whose name matches (ignoring case), or -1. */
+int idForName (const char* name);
+}   // namespace InputConfigurations

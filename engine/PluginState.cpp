@@ -12,21 +12,45 @@ namespace
 /** The children of the state document, in the order they are written. */
 enum class StateItem
 {
-    gain, azi, ele, dist, width,
-    idxGUI, idxOutputConfig, idxDistAttenuationFactor,
-    transparentWindowX, transparentWindowY, transparentWindowWidth, transparentWindowHeight,
-    transparentWindowIsVisible, transparentWindowShowAllWidgetLabels,
-    widgetColour, widgetIsVisible, widgetLabel, inputConfigID,
+    gain,
+    azi,
+    ele,
+    dist,
+    width,
+    idxGUI,
+    idxOutputConfig,
+    idxDistAttenuationFactor,
+    transparentWindowX,
+    transparentWindowY,
+    transparentWindowWidth,
+    transparentWindowHeight,
+    transparentWindowIsVisible,
+    transparentWindowShowAllWidgetLabels,
+    widgetColour,
+    widgetIsVisible,
+    widgetLabel,
+    inputConfigID,
     count
 };
 
-constexpr const char* stateTags[] = {
-    "Gain", "Azi", "Ele", "Dist", "Width",
-    "idxGUI", "idxOutputConfig", "idxDistAttenuationFactor",
-    "transparentWindowX", "transparentWindowY", "transparentWindowWidth", "transparentWindowHeight",
-    "transparentWindowIsVisible", "transparentWindowShowAllWidgetLabels",
-    "widgetColour", "widgetIsVisible", "widgetLabel", "inputConfigID"
-};
+constexpr const char* stateTags[] = { "Gain",
+                                      "Azi",
+                                      "Ele",
+                                      "Dist",
+                                      "Width",
+                                      "idxGUI",
+                                      "idxOutputConfig",
+                                      "idxDistAttenuationFactor",
+                                      "transparentWindowX",
+                                      "transparentWindowY",
+                                      "transparentWindowWidth",
+                                      "transparentWindowHeight",
+                                      "transparentWindowIsVisible",
+                                      "transparentWindowShowAllWidgetLabels",
+                                      "widgetColour",
+                                      "widgetIsVisible",
+                                      "widgetLabel",
+                                      "inputConfigID" };
 static_assert (std::size (stateTags) == (size_t) StateItem::count);
 
 /** The item a tag names, ignoring letter case; StateItem::count for an unknown tag. */
@@ -50,7 +74,7 @@ float parameterValue (const juce::String& text)
 }
 
 juce::String flagText (bool b) { return b ? "1" : "0"; }
-} // namespace
+}   // namespace
 
 void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
@@ -73,7 +97,8 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
             case StateItem::transparentWindowWidth: return juce::String (scene.transparentWindowWidth.load());
             case StateItem::transparentWindowHeight: return juce::String (scene.transparentWindowHeight.load());
             case StateItem::transparentWindowIsVisible: return flagText (scene.transparentWindowIsVisible.load());
-            case StateItem::transparentWindowShowAllWidgetLabels: return flagText (scene.transparentWindowShowAllWidgetLabels.load());
+            case StateItem::transparentWindowShowAllWidgetLabels:
+                return flagText (scene.transparentWindowShowAllWidgetLabels.load());
             case StateItem::widgetColour: return StateBlock::colourText (getWidgetColour());
             case StateItem::widgetIsVisible: return juce::String (widgetIsVisible.load());
             case StateItem::widgetLabel: return getWidgetLabel();
@@ -115,10 +140,14 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
             case StateItem::width: setParameter (widthIndex, parameterValue (text)); break;
             case StateItem::idxGUI: idxGUI = StateBlock::readInteger (text); break;
             case StateItem::idxOutputConfig: setOutputConfiguration (StateBlock::readInteger (text)); break;
-            case StateItem::idxDistAttenuationFactor: setDistanceAttenuationFactor (StateBlock::readInteger (text)); break;
+            case StateItem::idxDistAttenuationFactor:
+                setDistanceAttenuationFactor (StateBlock::readInteger (text));
+                break;
             case StateItem::transparentWindowX: scene.transparentWindowX = StateBlock::readInteger (text); break;
             case StateItem::transparentWindowY: scene.transparentWindowY = StateBlock::readInteger (text); break;
-            case StateItem::transparentWindowWidth: scene.transparentWindowWidth = StateBlock::readInteger (text); break;
+            case StateItem::transparentWindowWidth:
+                scene.transparentWindowWidth = StateBlock::readInteger (text);
+                break;
 
             case StateItem::transparentWindowHeight:
                 scene.transparentWindowHeight = StateBlock::readInteger (text);

@@ -1,6 +1,7 @@
 #include "ProcessorParameter.h"
 
-ProcessorParameter::ProcessorParameter (CorvaneAudioProcessor& owner, int indexInProcessor, const juce::String& identifier)
+ProcessorParameter::ProcessorParameter (CorvaneAudioProcessor& owner, int indexInProcessor,
+                                        const juce::String& identifier)
     : juce::AudioProcessorParameterWithID (juce::ParameterID { identifier, 1 },
                                            CorvaneAudioProcessor::parameterNameFor (indexInProcessor)),
       processor (owner),
@@ -13,15 +14,9 @@ float ProcessorParameter::getValue() const
     return processor.parameterValues[(size_t) index].load (std::memory_order_relaxed);
 }
 
-void ProcessorParameter::setValue (float newValue)
-{
-    processor.setParameter (index, newValue);
-}
+void ProcessorParameter::setValue (float newValue) { processor.setParameter (index, newValue); }
 
-float ProcessorParameter::getDefaultValue() const
-{
-    return CorvaneAudioProcessor::parameterDefaultFor (index);
-}
+float ProcessorParameter::getDefaultValue() const { return CorvaneAudioProcessor::parameterDefaultFor (index); }
 
 juce::String ProcessorParameter::getText (float value, int maximumStringLength) const
 {
@@ -29,13 +24,11 @@ juce::String ProcessorParameter::getText (float value, int maximumStringLength) 
     return maximumStringLength > 0 ? text.substring (0, maximumStringLength) : text;
 }
 
-float ProcessorParameter::getValueForText (const juce::String& text) const
-{
-    return text.getFloatValue();
-}
+float ProcessorParameter::getValueForText (const juce::String& text) const { return text.getFloatValue(); }
 
 const char* ProcessorParameter::idFor (int parameterIndex)
 {
     static constexpr const char* ids[] = { "azimuth", "elevation", "distance", "width", "gain", "showOnOrvelScene" };
-    return parameterIndex >= 0 && parameterIndex < CorvaneAudioProcessor::numParameterIndices ? ids[parameterIndex] : "";
+    return parameterIndex >= 0 && parameterIndex < CorvaneAudioProcessor::numParameterIndices ? ids[parameterIndex]
+                                                                                              : "";
 }

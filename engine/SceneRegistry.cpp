@@ -27,8 +27,8 @@ void readPosition (SceneEntry& entry, CorvaneAudioProcessor& owner)
 bool onMessageThreadOrNone()
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    return messageManager == nullptr || messageManager->isThisTheMessageThread()
-        || messageManager->currentThreadHasLockedMessageManager();
+    return messageManager == nullptr || messageManager->isThisTheMessageThread() ||
+           messageManager->currentThreadHasLockedMessageManager();
 }
 
 /** Squared distance from a point to a rectangle (0 inside), in 64 bits. */
@@ -45,7 +45,7 @@ int64_t overlap (int64_t x, int64_t y, int64_t w, int64_t h, juce::Rectangle<int
     const auto oh = std::min (y + h, (int64_t) area.getBottom()) - std::max (y, (int64_t) area.getY());
     return ow > 0 && oh > 0 ? ow * oh : 0;
 }
-} // namespace
+}   // namespace
 
 SceneEntry SceneEntry::makeFor (CorvaneAudioProcessor& processor)
 {
@@ -300,15 +300,9 @@ juce::Rectangle<int> SceneRegistry::constrainToDisplays (int x, int y, int width
 //==================================================================================================
 // The processor is on the scene for its whole life: registered at the end of its construction
 // and unregistered first thing in its destruction.
-void CorvaneAudioProcessor::registerOnScene()
-{
-    SceneRegistry::instance().registerProcessor (*this);
-}
+void CorvaneAudioProcessor::registerOnScene() { SceneRegistry::instance().registerProcessor (*this); }
 
-void CorvaneAudioProcessor::unregisterFromScene()
-{
-    SceneRegistry::instance().unregisterProcessor (*this);
-}
+void CorvaneAudioProcessor::unregisterFromScene() { SceneRegistry::instance().unregisterProcessor (*this); }
 
 void CorvaneAudioProcessor::openSceneWindowIfNeeded()
 {

@@ -15,9 +15,9 @@ struct SceneEntry
 {
     bool visible = true;
     float azimuth = 0.0f, elevation = 0.0f, distance = 0.0f, width = 0.0f;   // parameters 0-3
-    float padX = 0.0f;   // position on the scene pad: the azimuth
-    float padY = 0.0f;   // 1 - elevation (top = up)
-    juce::Colour drawColour;     // red while the distance is below 0.25, else widgetColour
+    float padX = 0.0f;                                                       // position on the scene pad: the azimuth
+    float padY = 0.0f;                                                       // 1 - elevation (top = up)
+    juce::Colour drawColour;   // red while the distance is below 0.25, else widgetColour
     juce::Colour widgetColour;
     juce::String label;
     CorvaneAudioProcessor* owner = nullptr;   // not owned; reach it only under the registry's lock
@@ -55,7 +55,6 @@ struct SceneEntriesListener
     virtual ~SceneEntriesListener() = default;
     virtual void sceneEntryRemoving (size_t index, CorvaneAudioProcessor& owner) = 0;
 };
-
 
 /** The data all instances of the loaded plug-in share for the scene: one entry per live
     processor in order of construction, the scene window and its content, the six window

@@ -94,7 +94,4 @@ void SourceEncoder::processReplacing (const float* in, float* const* out, int n)
     process<false> (in, out, n);
 }
 
-void SourceEncoder::processAdding (const float* in, float* const* out, int n) noexcept
-{
-    process<true> (in, out, n);
-}
+void SourceEncoder::processAdding (const float* in, float* const* out, int n) noexcept { process<true> (in, out, n); }

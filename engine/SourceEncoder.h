@@ -15,7 +15,13 @@
 */
 struct SourceEncoder
 {
-    enum Component { W = 0, X = 1, Y = 2, Z = 3 };
+    enum Component
+    {
+        W = 0,
+        X = 1,
+        Y = 2,
+        Z = 3
+    };
 
     /** 1 selects ambiX (ACN order W Y Z X, SN3D); any other value FuMa (W X Y Z, W at 1/sqrt 2). */
     void setOutputConvention (int convention);

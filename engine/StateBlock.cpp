@@ -9,10 +9,7 @@
 
 namespace
 {
-bool isUnicodeScalar (juce::uint64 c)
-{
-    return c <= 0x10ffff && (c < 0xd800 || c > 0xdfff);
-}
+bool isUnicodeScalar (juce::uint64 c) { return c <= 0x10ffff && (c < 0xd800 || c > 0xdfff); }
 
 /** Well-formed UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF. */
 bool isUtf8 (const unsigned char* text, size_t size)
@@ -61,7 +58,11 @@ bool isNameChar (char c) { return isAsciiAlphanumeric (c) || c == '_' || c == '-
 class PlainXmlCheck
 {
 public:
-    PlainXmlCheck (const char* text, size_t size) : p (text), end (text + size) {}
+    PlainXmlCheck (const char* text, size_t size)
+        : p (text),
+          end (text + size)
+    {
+    }
 
     bool passes()
     {
@@ -125,10 +126,22 @@ private:
         processing instruction followed by text, so there it is no section and fails. */
     const char* enterSection (bool insideElement)
     {
-        enum class Where { anywhere, outside, inside };
-        struct Section { const char* opening; const char* closing; Where where; };
-        static constexpr Section sections[] = { { "<!--", "-->", Where::anywhere }, { "<?", "?>", Where::outside },
-                                                { "<![CDATA[", "]]>", Where::inside }, { "</", ">", Where::inside } };
+        enum class Where
+        {
+            anywhere,
+            outside,
+            inside
+        };
+        struct Section
+        {
+            const char* opening;
+            const char* closing;
+            Where where;
+        };
+        static constexpr Section sections[] = { { "<!--", "-->", Where::anywhere },
+                                                { "<?", "?>", Where::outside },
+                                                { "<![CDATA[", "]]>", Where::inside },
+                                                { "</", ">", Where::inside } };
         for (const auto& section : sections)
         {
             const bool allowed = section.where == Where::anywhere || (section.where == Where::inside) == insideElement;
@@ -240,8 +253,8 @@ private:
         ++p;
 
         if (! numeric)
-            return name.equalsIgnoreCase ("amp") || name.equalsIgnoreCase ("lt") || name.equalsIgnoreCase ("gt")
-                   || name.equalsIgnoreCase ("quot") || name.equalsIgnoreCase ("apos");
+            return name.equalsIgnoreCase ("amp") || name.equalsIgnoreCase ("lt") || name.equalsIgnoreCase ("gt") ||
+                   name.equalsIgnoreCase ("quot") || name.equalsIgnoreCase ("apos");
 
         // The framework's parser reads at most 8 hexadecimal or 12 decimal digits.
         if (name.length() > (hex ? 8 : 12) || ! name.containsOnly (hex ? "0123456789abcdefABCDEF" : "0123456789"))
@@ -327,13 +340,14 @@ juce::String withTextKeptExact (const juce::String& xml)
     }
     return out.toUTF8();
 }
-} // namespace
+}   // namespace
 
 namespace StateBlock
 {
 void write (const juce::XmlElement& document, juce::MemoryBlock& destination)
 {
-    const auto text = withTextKeptExact (document.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+    const auto text =
+        withTextKeptExact (document.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
     const auto numBytes = text.getNumBytesAsUTF8();
 
     destination.reset();
@@ -412,13 +426,7 @@ bool leadingIntegerIsNonZero (const juce::String& text)
     return false;
 }
 
-juce::String colourText (juce::Colour colour)
-{
-    return juce::String::toHexString (colour.getARGB());
-}
+juce::String colourText (juce::Colour colour) { return juce::String::toHexString (colour.getARGB()); }
 
-juce::Colour readColour (const juce::String& text)
-{
-    return juce::Colour ((juce::uint32) text.getHexValue32());
-}
-} // namespace StateBlock
+juce::Colour readColour (const juce::String& text) { return juce::Colour ((juce::uint32) text.getHexValue32()); }
+}   // namespace StateBlock

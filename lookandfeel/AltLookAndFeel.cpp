@@ -7,11 +7,8 @@
 namespace
 {
 // Plain, height 14, in the default sans-serif face (so Roboto Regular under the house look).
-juce::Font houseFont()
-{
-    return juce::Font (14.0f, juce::Font::plain);
-}
-} // namespace
+juce::Font houseFont() { return juce::Font (14.0f, juce::Font::plain); }
+}   // namespace
 
 AltLookAndFeel::AltLookAndFeel()
 {
@@ -81,10 +78,7 @@ void AltLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& butt
     }
 }
 
-juce::Font AltLookAndFeel::getTextButtonFont (juce::TextButton&, int)
-{
-    return houseFont();
-}
+juce::Font AltLookAndFeel::getTextButtonFont (juce::TextButton&, int) { return houseFont(); }
 
 void AltLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY,
                                    int buttonW, int buttonH, juce::ComboBox& box)
@@ -104,10 +98,7 @@ void AltLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, boo
     g.fillPath (arrows);
 }
 
-juce::Font AltLookAndFeel::getComboBoxFont (juce::ComboBox&)
-{
-    return houseFont();
-}
+juce::Font AltLookAndFeel::getComboBoxFont (juce::ComboBox&) { return houseFont(); }
 
 juce::Slider::SliderLayout AltLookAndFeel::getSliderLayout (juce::Slider&)
 {

@@ -17,11 +17,11 @@ namespace
     int frameIndex (float proportion)
     {
         const auto f = std::floor ((float) lastFrame * proportion);
-        if (! (f > 0.0f)) // also catches NaN
+        if (! (f > 0.0f))   // also catches NaN
             return 0;
         return f < (float) lastFrame ? (int) f : lastFrame;
     }
-}
+}   // namespace
 
 int centreRuleSourceY (float proportion)
 {
@@ -31,11 +31,8 @@ int centreRuleSourceY (float proportion)
     return y;
 }
 
-int wholeFrameSourceY (float proportion)
-{
-    return (int) ((double) frameIndex (proportion) * frameSize);
-}
-}
+int wholeFrameSourceY (float proportion) { return (int) ((double) frameIndex (proportion) * frameSize); }
+}   // namespace FilmStrip
 
 namespace
 {
@@ -46,7 +43,7 @@ void drawCentreRuleKnob (juce::Graphics& g, const char* strip, float proportion)
     g.setOpacity (1.0f);
     g.drawImage (Resources::image (strip), 37, 8, 48, 48, 5, FilmStrip::centreRuleSourceY (proportion), 60, 60);
 }
-} // namespace
+}   // namespace
 
 void AltLookAndFeel_Yaw::drawRotarySlider (juce::Graphics& g, int, int, int, int, float proportion, float, float,
                                            juce::Slider&)
@@ -61,8 +58,8 @@ void AltLookAndFeel_Dist::drawRotarySlider (juce::Graphics& g, int, int, int, in
 }
 
 //==================================================================================================
-void AltLookAndFeel_transparentButton::drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&,
-                                                             bool, bool)
+void AltLookAndFeel_transparentButton::drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool,
+                                                             bool)
 {
 }
 

@@ -14,7 +14,7 @@ std::unique_ptr<CorvaneAudioProcessor::TarnwellLookAndFeel>& installedLook()
     static std::unique_ptr<CorvaneAudioProcessor::TarnwellLookAndFeel> look;
     return look;
 }
-} // namespace
+}   // namespace
 
 void CorvaneAudioProcessor::TarnwellLookAndFeel::setInstalled (bool shouldBeInstalled)
 {

@@ -18,4 +18,4 @@ juce::Image image (juce::StringRef name)
         return {};
     return juce::ImageCache::getFromMemory (resource.data, resource.size);
 }
-}
+}   // namespace Resources

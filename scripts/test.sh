@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/check-format.sh
+scripts/check-layers.sh
 scripts/build.sh Release
 cd build/release
 ctest --output-on-failure --no-tests=error --timeout 600 -j "$(nproc)"

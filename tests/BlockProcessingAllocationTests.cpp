@@ -8,14 +8,14 @@
 // and hand everything to the C library's own allocator, so other tests are unaffected; operator
 // new and delete end in them. Sanitizer builds bring their own allocator: there the count is off.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define ORVEL_COUNTS_ALLOCATIONS 0
+#define ORVEL_COUNTS_ALLOCATIONS 0
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define ORVEL_COUNTS_ALLOCATIONS 0
- #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ORVEL_COUNTS_ALLOCATIONS 0
+#endif
 #endif
 #ifndef ORVEL_COUNTS_ALLOCATIONS
- #define ORVEL_COUNTS_ALLOCATIONS 1
+#define ORVEL_COUNTS_ALLOCATIONS 1
 #endif
 
 namespace
@@ -32,24 +32,45 @@ void count()
 /** Counts the heap calls of the current thread while it lives. */
 struct AllocationCount
 {
-    AllocationCount() { heapCalls = 0; armed = true; }
+    AllocationCount()
+    {
+        heapCalls = 0;
+        armed = true;
+    }
     ~AllocationCount() { armed = false; }
     int calls() const { return heapCalls; }
 };
-} // namespace
+}   // namespace
 
 #if ORVEL_COUNTS_ALLOCATIONS
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void __libc_free (void*);
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void __libc_free (void*);
 
-void* malloc (size_t size) { count(); return __libc_malloc (size); }
-void* calloc (size_t n, size_t size) { count(); return __libc_calloc (n, size); }
-void* realloc (void* p, size_t size) { count(); return __libc_realloc (p, size); }
-void free (void* p) { if (p != nullptr) count(); __libc_free (p); }
+    void* malloc (size_t size)
+    {
+        count();
+        return __libc_malloc (size);
+    }
+    void* calloc (size_t n, size_t size)
+    {
+        count();
+        return __libc_calloc (n, size);
+    }
+    void* realloc (void* p, size_t size)
+    {
+        count();
+        return __libc_realloc (p, size);
+    }
+    void free (void* p)
+    {
+        if (p != nullptr)
+            count();
+        __libc_free (p);
+    }
 }
 #endif
 
@@ -90,10 +111,25 @@ TEST (BlockProcessingAllocation, NeitherCallbackAllocatesOrFrees)
         };
 
         run (512, [] {});
-        run (512, [&] { p->setParameter (0, 0.2f); p->setParameter (4, 0.5f); });
-        run (10000, [&] { p->setParameter (3, 1.0f); p->setOutputConfiguration (0); });
+        run (512,
+             [&]
+             {
+                 p->setParameter (0, 0.2f);
+                 p->setParameter (4, 0.5f);
+             });
+        run (10000,
+             [&]
+             {
+                 p->setParameter (3, 1.0f);
+                 p->setOutputConfiguration (0);
+             });
         run (333, [&] { p->setInputConfiguration (hostInputs >= 2 ? 0 : 1); });
-        run (64, [&] { p->setInputConfiguration (8); p->setDistanceAttenuationFactor (3); });
+        run (64,
+             [&]
+             {
+                 p->setInputConfiguration (8);
+                 p->setDistanceAttenuationFactor (3);
+             });
         run (4096, [&] { p->settle(); });
     }
 }
@@ -105,11 +141,16 @@ TEST (BlockProcessingAllocation, ParameterChangesOnTheAudioThreadNeitherAllocate
 
     // Hosts may change parameters on the audio thread, between or inside blocks: through the
     // processor, through the parameter objects the wrappers hold, with the host notified.
-    struct Change { const char* what; void (*apply) (CorvaneAudioProcessor&, int index, float v); };
+    struct Change
+    {
+        const char* what;
+        void (*apply) (CorvaneAudioProcessor&, int index, float v);
+    };
     const Change changes[] = {
         { "setParameter", [] (CorvaneAudioProcessor& p, int i, float v) { p.setParameter (i, v); } },
         { "parameter setValue", [] (CorvaneAudioProcessor& p, int i, float v) { p.getParameters()[i]->setValue (v); } },
-        { "setValueNotifyingHost", [] (CorvaneAudioProcessor& p, int i, float v) { p.getParameters()[i]->setValueNotifyingHost (v); } },
+        { "setValueNotifyingHost",
+          [] (CorvaneAudioProcessor& p, int i, float v) { p.getParameters()[i]->setValueNotifyingHost (v); } },
     };
 
     juce::MidiBuffer midi;

@@ -22,10 +22,7 @@ std::vector<InstructionSet> supportedInstructionSets()
     return sets;
 }
 
-const char* nameOf (InstructionSet set)
-{
-    return set == InstructionSet::avx2 ? "avx2" : "baseline";
-}
+const char* nameOf (InstructionSet set) { return set == InstructionSet::avx2 ? "avx2" : "baseline"; }
 
 /** An encoder somewhere: far from its targets, just inside or outside the snap distance, or on
     them exactly. */
@@ -74,7 +71,7 @@ void plainEncode (std::vector<SourceEncoder>& encoders, const std::vector<const 
             out[k][s] *= g;
     }
 }
-} // namespace
+}   // namespace
 
 TEST (BlockEncoder, MatchesTheEncodersRunOneAfterAnotherOnEveryInstructionSet)
 {
@@ -91,7 +88,7 @@ TEST (BlockEncoder, MatchesTheEncodersRunOneAfterAnotherOnEveryInstructionSet)
         {
             const int count = std::uniform_int_distribution<int> (1, 8) (random);
             const int n = round % 7 == 0 ? std::uniform_int_distribution<int> (0, 9) (random)
-                                          : std::uniform_int_distribution<int> (1, 700) (random);
+                                         : std::uniform_int_distribution<int> (1, 700) (random);
             const bool sharedInput = round % 5 == 0;   // as Mono feeds one channel to two encoders
 
             // Eight channels in one buffer: the first four are also the outputs.
@@ -132,10 +129,12 @@ TEST (BlockEncoder, MatchesTheEncodersRunOneAfterAnotherOnEveryInstructionSet)
                 plainEncode (expectedEncoders, expectedInputs, expectedOutputs, n, target, expectedGain, copies);
             }
 
-            const auto where = std::string (nameOf (set)) + ", round " + std::to_string (round) + ", "
-                             + std::to_string (count) + " encoders, " + std::to_string (n) + " samples";
+            const auto where = std::string (nameOf (set)) + ", round " + std::to_string (round) + ", " +
+                               std::to_string (count) + " encoders, " + std::to_string (n) + " samples";
             for (size_t c = 0; c < channels.size(); ++c)
-                ASSERT_EQ (std::memcmp (channels[c].data(), expectedChannels[c].data(), sizeof (float) * channels[c].size()), 0)
+                ASSERT_EQ (
+                    std::memcmp (channels[c].data(), expectedChannels[c].data(), sizeof (float) * channels[c].size()),
+                    0)
                     << where << ", channel " << c + 1;
             for (int k = 0; k < 4; ++k)
             {
@@ -145,7 +144,8 @@ TEST (BlockEncoder, MatchesTheEncodersRunOneAfterAnotherOnEveryInstructionSet)
                 ASSERT_EQ (outputs.peaks[(size_t) k], peak) << where << ", peak of output " << k + 1;
             }
             for (int i = 0; i < count && n > 0; ++i)
-                ASSERT_EQ (encoders[(size_t) i].current, expectedEncoders[(size_t) i].current) << where << ", encoder " << i;
+                ASSERT_EQ (encoders[(size_t) i].current, expectedEncoders[(size_t) i].current)
+                    << where << ", encoder " << i;
             ASSERT_EQ (gain, expectedGain) << where;
         }
     }

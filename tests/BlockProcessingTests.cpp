@@ -31,7 +31,8 @@ struct PlainBlock
     std::array<float, 12> meters {};
 
     explicit PlainBlock (const CorvaneAudioProcessor& p)
-        : smoothedGain (p.smoothedOutputGain), active (p.activeChannelCount.load())
+        : smoothedGain (p.smoothedOutputGain),
+          active (p.activeChannelCount.load())
     {
         for (size_t i = 0; i < encoders.size(); ++i)
             encoders[i] = p.encoders[i];
@@ -129,7 +130,8 @@ void expectSameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
 {
     ASSERT_EQ (a.getNumChannels(), b.getNumChannels());
     for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        ASSERT_EQ (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()), 0)
+        ASSERT_EQ (
+            std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()), 0)
             << where << ", channel " << ch + 1;
 }
 
@@ -171,7 +173,7 @@ std::unique_ptr<CorvaneAudioProcessor> makeGlidingStereo (int parameter, float v
     p->setParameter (CorvaneAudioProcessor::gainIndex, 0.7f);
     return p;
 }
-} // namespace
+}   // namespace
 
 TEST (BlockProcessing, RandomBlocksMatchThePlainRenditionBitForBit)
 {
@@ -198,7 +200,8 @@ TEST (BlockProcessing, RandomBlocksMatchThePlainRenditionBitForBit)
             else if (action == 6)
                 p->setOutputConfiguration (std::uniform_int_distribution<int> (0, 1) (random));
             else if (action == 7)
-                p->setInputConfiguration (ids[(size_t) std::uniform_int_distribution<int> (0, (int) ids.size() - 1) (random)]);
+                p->setInputConfiguration (
+                    ids[(size_t) std::uniform_int_distribution<int> (0, (int) ids.size() - 1) (random)]);
 
             const int n = block % 50 == 49 ? 8192 : blockLength (random);
             auto buffer = makeBuffer (hostInputs, n);
@@ -258,7 +261,11 @@ TEST (BlockProcessing, CrossFadesBetweenStereoAndMono)
 {
     // Channel 1 carries 1.0, channel 2 silence; the left source adds +Y, the right one -Y.
     constexpr int n = 1000;
-    struct Case { int from, to; float startW, endW, nextW, nextY; };
+    struct Case
+    {
+        int from, to;
+        float startW, endW, nextW, nextY;
+    };
     for (auto c : { Case { 1, 0, 0.5f, 1.0f, 1.0f, 0.0f }, Case { 0, 1, 1.0f, 0.5f, 0.5f, 0.5f } })
     {
         auto p = makeSettledStereo (c.from);
@@ -273,8 +280,10 @@ TEST (BlockProcessing, CrossFadesBetweenStereoAndMono)
         for (int s : { 0, n / 2, n - 1 })
         {
             const float towardsMono = c.to == 0 ? (float) s / n : 1.0f - (float) s / n;
-            EXPECT_NEAR (buffer.getSample (0, s), 0.5f + 0.5f * towardsMono, 1.0e-4f) << c.from << " to " << c.to << ", " << s;
-            EXPECT_NEAR (buffer.getSample (1, s), 0.5f - 0.5f * towardsMono, 1.0e-4f) << c.from << " to " << c.to << ", " << s;
+            EXPECT_NEAR (buffer.getSample (0, s), 0.5f + 0.5f * towardsMono, 1.0e-4f)
+                << c.from << " to " << c.to << ", " << s;
+            EXPECT_NEAR (buffer.getSample (1, s), 0.5f - 0.5f * towardsMono, 1.0e-4f)
+                << c.from << " to " << c.to << ", " << s;
         }
         EXPECT_NEAR (buffer.getSample (0, 0), c.startW, 1.0e-6f);
         EXPECT_NEAR (buffer.getSample (0, n - 1), c.endW, 1.0e-3f);
@@ -394,16 +403,16 @@ TEST (BlockProcessing, MetersRiseAtOnceAndFallByATenthPerBlock)
 
     sineBlock (1.0f);
     EXPECT_NEAR (p->meterLevels[0].load(), 60.0f / 70.0f, 1.0e-6f);
-    EXPECT_EQ (p->meterLevels[1].load(), 0.0f);            // channel 2 is silent
+    EXPECT_EQ (p->meterLevels[1].load(), 0.0f);   // channel 2 is silent
 
     sineBlock (0.0f);
     EXPECT_NEAR (p->meterLevels[0].load(), 60.0f / 70.0f * 0.9f, 1.0e-6f);
 
     auto fresh = makeSettledStereo();
     p = std::move (fresh);
-    sineBlock (0.001f);                                     // -60 dB
+    sineBlock (0.001f);   // -60 dB
     EXPECT_NEAR (p->meterLevels[0].load(), 0.0f, 1.0e-6f);
-    sineBlock (3.1622777f);                                 // +10 dB and above read full scale
+    sineBlock (3.1622777f);   // +10 dB and above read full scale
     EXPECT_NEAR (p->meterLevels[0].load(), 1.0f, 1.0e-6f);
     // W = 0.5 x 3.16 = 1.58: +4 dB on the output meter.
     EXPECT_NEAR (p->meterLevels[outputMeter].load(), (20.0f * std::log10 (1.5811388f) + 60.0f) / 70.0f, 1.0e-5f);

@@ -29,7 +29,7 @@ public:
 };
 
 void runMessageLoop (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-} // namespace
+}   // namespace
 
 TEST (EditorOnScreen, TheMeterTickRepaintsOnlyTheMeters)
 {
@@ -64,7 +64,8 @@ TEST (EditorOnScreen, TheMeterTickRepaintsOnlyTheMeters)
         EXPECT_EQ (meterColumn, juce::Rectangle<int> (441, 60, 64, 338));
         EXPECT_GT (editor.paints, 2) << "the meters were not repainted";
         for (const auto& area : editor.painted)
-            EXPECT_TRUE (meterColumn.contains (area)) << "a tick repainted " << area.toString() << ", beyond the meters";
+            EXPECT_TRUE (meterColumn.contains (area))
+                << "a tick repainted " << area.toString() << ", beyond the meters";
 
         // A change to show repaints the pads too, and the view still draws where it should.
         processor.getParameters()[CorvaneAudioProcessor::azimuthIndex]->setValueNotifyingHost (0.7f);

@@ -21,8 +21,24 @@ namespace
 // The children by their place in the stacking order, which is also the order they are added in.
 enum Child
 {
-    vuMeterOut1, vuMeterOut2, vuMeterOut3, engrenage, sliderEle, aboutButton, sliderAzi, sliderGain, sliderDist,
-    vuMeterOut4, padDist, pad, sliderWidth, sliderEleVertical, imageButtonVue, inputVuMeters, optionGUI, welcomeGUI,
+    vuMeterOut1,
+    vuMeterOut2,
+    vuMeterOut3,
+    engrenage,
+    sliderEle,
+    aboutButton,
+    sliderAzi,
+    sliderGain,
+    sliderDist,
+    vuMeterOut4,
+    padDist,
+    pad,
+    sliderWidth,
+    sliderEleVertical,
+    imageButtonVue,
+    inputVuMeters,
+    optionGUI,
+    welcomeGUI,
     numChildren
 };
 
@@ -93,7 +109,7 @@ protected:
 };
 
 const juce::Colour red { 0xffd50d1b };
-} // namespace
+}   // namespace
 
 TEST_F (EditorTest, ChildrenInTheirOrderWithTheirNamesAndBounds)
 {
@@ -107,13 +123,13 @@ TEST_F (EditorTest, ChildrenInTheirOrderWithTheirNamesAndBounds)
         juce::Rectangle<int> bounds;
     };
     const Expected expected[] = {
-        { "vuMeter", { 472, 60, 3, 320 } },       { "vuMeter", { 482, 60, 3, 320 } },
-        { "vuMeter", { 492, 60, 3, 320 } },       { "engrenage", { 528, 5, 18, 18 } },
-        { "sliderEle", { 115, 433, 93, 56 } },    { "new button", { 0, 0, 173, 28 } },
-        { "sliderAzi", { 12, 433, 93, 56 } },     { "sliderGain", { 434, 428, 114, 70 } },
-        { "sliderDist", { 217, 433, 93, 56 } },   { "vuMeter", { 502, 60, 3, 320 } },
-        { "PadDist", { 4, 30, 375, 375 } },       { "Pad", { 29, 61, 385, 317 } },
-        { "sliderWidth", { 325, 433, 93, 56 } },  { "sliderEleVertical", { 377, 70, 29, 293 } },
+        { "vuMeter", { 472, 60, 3, 320 } },        { "vuMeter", { 482, 60, 3, 320 } },
+        { "vuMeter", { 492, 60, 3, 320 } },        { "engrenage", { 528, 5, 18, 18 } },
+        { "sliderEle", { 115, 433, 93, 56 } },     { "new button", { 0, 0, 173, 28 } },
+        { "sliderAzi", { 12, 433, 93, 56 } },      { "sliderGain", { 434, 428, 114, 70 } },
+        { "sliderDist", { 217, 433, 93, 56 } },    { "vuMeter", { 502, 60, 3, 320 } },
+        { "PadDist", { 4, 30, 375, 375 } },        { "Pad", { 29, 61, 385, 317 } },
+        { "sliderWidth", { 325, 433, 93, 56 } },   { "sliderEleVertical", { 377, 70, 29, 293 } },
         { "imageButtonVue", { 408, 47, 19, 19 } }, { "inputVuMeters", { 441, 60, 29, 338 } },
     };
     for (int i = 0; i < (int) std::size (expected); ++i)
@@ -238,8 +254,9 @@ TEST_F (EditorTest, EveryControlSendsItsParameterInsideGestures)
     for (const auto& c : cases)
     {
         auto* control = editor->getChildComponent ((int) c.control);
-        const auto before = std::vector<float> { processor.getParameter (0), processor.getParameter (1), processor.getParameter (2),
-                                                 processor.getParameter (3), processor.getParameter (4) };
+        const auto before =
+            std::vector<float> { processor.getParameter (0), processor.getParameter (1), processor.getParameter (2),
+                                 processor.getParameter (3), processor.getParameter (4) };
         dragOn (*control, c.from, c.to);
         const auto events = host.take();
         ASSERT_FALSE (events.empty()) << control->getName();
@@ -247,9 +264,12 @@ TEST_F (EditorTest, EveryControlSendsItsParameterInsideGestures)
         EXPECT_EQ (HostRecorder::openGestures (events), std::vector<int> (8, 0)) << control->getName();
         for (int index : c.parameters)
         {
-            EXPECT_TRUE (std::any_of (events.begin(), events.end(), [&] (auto& e) { return e.kind == HostRecorder::Kind::begin && e.index == index; }))
+            EXPECT_TRUE (std::any_of (events.begin(), events.end(),
+                                      [&] (auto& e)
+                                      { return e.kind == HostRecorder::Kind::begin && e.index == index; }))
                 << control->getName() << " opened no gesture on " << index;
-            EXPECT_NE (processor.getParameter (index), before[(size_t) index]) << control->getName() << " did not move " << index;
+            EXPECT_NE (processor.getParameter (index), before[(size_t) index])
+                << control->getName() << " did not move " << index;
         }
         for (const auto& e : events)
             EXPECT_TRUE (std::find (c.parameters.begin(), c.parameters.end(), e.index) != c.parameters.end())
@@ -259,7 +279,8 @@ TEST_F (EditorTest, EveryControlSendsItsParameterInsideGestures)
         if (auto* s = dynamic_cast<juce::Slider*> (control))
         {
             const auto v = s->getValue();
-            const double expected[] = { (v + 180.0) / 360.0, (v + 90.0) / 180.0, v * 0.25, v / 100.0, (v + 90.0) / 100.0 };
+            const double expected[] = { (v + 180.0) / 360.0, (v + 90.0) / 180.0, v * 0.25, v / 100.0,
+                                        (v + 90.0) / 100.0 };
             EXPECT_NEAR (processor.getParameter (c.parameters[0]), expected[c.parameters[0]], 1e-6) << s->getName();
         }
         tick();
@@ -305,7 +326,7 @@ TEST_F (EditorTest, TextBoxesTakeTypedValuesAndRefuseGarbage)
         Child control;
         const char* text;   // UTF-8
         int parameter;
-        float expected;     // < 0: refused, the parameter keeps its value
+        float expected;   // < 0: refused, the parameter keeps its value
     };
     const Case cases[] = {
         { sliderAzi, "12", 0, 192.0f / 360.0f },
@@ -319,7 +340,7 @@ TEST_F (EditorTest, TextBoxesTakeTypedValuesAndRefuseGarbage)
         { sliderDist, "0.9 m", 2, 0.225f },
         { sliderDist, "2,5", 2, 0.625f },
         { sliderDist, "--1", 2, -1.0f },
-        { sliderWidth, "150", 3, 1.0f },        // beyond the range: the largest value
+        { sliderWidth, "150", 3, 1.0f },   // beyond the range: the largest value
         { sliderGain, "-6 dB", 4, 0.84f },
         { sliderGain, "loud", 4, -1.0f },
     };
@@ -355,7 +376,8 @@ TEST_F (EditorTest, TextBoxesTakeTypedValuesAndRefuseGarbage)
 TEST_F (EditorTest, ChannelOrderLabelFollowsTheOutputConvention)
 {
     const auto background = Resources::image (ResourceNames::polarViewBackground);
-    const auto expectedWith = [&] (const char* label) {
+    const auto expectedWith = [&] (const char* label)
+    {
         juce::Image image (juce::Image::ARGB, 556, 503, true);
         juce::Graphics g (image);
         g.fillAll (juce::Colours::black);
@@ -365,11 +387,13 @@ TEST_F (EditorTest, ChannelOrderLabelFollowsTheOutputConvention)
     };
     const auto fuma = expectedWith (ResourceNames::fumaChannelOrderLabel);
     const auto ambix = expectedWith (ResourceNames::ambixChannelOrderLabel);
-    const auto shows = [&] (const juce::Image& expected) {
+    const auto shows = [&] (const juce::Image& expected)
+    {
         const auto image = render();
         for (int y = 385; y < 392; ++y)
             for (int x = 469; x < 507; ++x)
-                if (x < 472 || (x > 474 && x < 482) || (x > 484 && x < 492) || (x > 494 && x < 502) || x > 504 || y >= 380)
+                if (x < 472 || (x > 474 && x < 482) || (x > 484 && x < 492) || (x > 494 && x < 502) || x > 504 ||
+                    y >= 380)
                     if (image.getPixelAt (x, y) != expected.getPixelAt (x, y))
                         return false;
         return true;
@@ -409,8 +433,10 @@ TEST_F (EditorTest, NearSourcesTurnTheDistanceBoxAndTheDotsRedButNotTheCrosshair
     // crosshair is 0.92 x 0.225 of the half pad above the pad's centre.
     const auto image = render();
     const float cx = 4.0f + 187.5f, cy = 30.0f + 187.5f * (1.0f - 0.92f * 0.225f);
-    EXPECT_TRUE (near (image.getPixelAt ((int) (cx - 10.5f), (int) cy), instance)) << image.getPixelAt ((int) (cx - 10.5f), (int) cy).toDisplayString (true);
-    EXPECT_TRUE (near (image.getPixelAt ((int) cx, (int) cy), red)) << image.getPixelAt ((int) cx, (int) cy).toDisplayString (true);
+    EXPECT_TRUE (near (image.getPixelAt ((int) (cx - 10.5f), (int) cy), instance))
+        << image.getPixelAt ((int) (cx - 10.5f), (int) cy).toDisplayString (true);
+    EXPECT_TRUE (near (image.getPixelAt ((int) cx, (int) cy), red))
+        << image.getPixelAt ((int) cx, (int) cy).toDisplayString (true);
 
     distance->setValueNotifyingHost (0.25f);   // 1.0 m
     tick();
@@ -422,14 +448,16 @@ TEST_F (EditorTest, NearSourcesTurnTheDistanceBoxAndTheDotsRedButNotTheCrosshair
 TEST_F (EditorTest, AutomationFromAnotherThreadShowsWithinOneTick)
 {
     tick();
-    std::thread host ([this] {
-        const auto& parameters = processor.getParameters();
-        parameters[0]->setValueNotifyingHost (0.75f);
-        parameters[1]->setValueNotifyingHost (0.25f);
-        parameters[2]->setValueNotifyingHost (0.5f);
-        parameters[3]->setValueNotifyingHost (0.4f);
-        parameters[4]->setValueNotifyingHost (0.8f);
-    });
+    std::thread host (
+        [this]
+        {
+            const auto& parameters = processor.getParameters();
+            parameters[0]->setValueNotifyingHost (0.75f);
+            parameters[1]->setValueNotifyingHost (0.25f);
+            parameters[2]->setValueNotifyingHost (0.5f);
+            parameters[3]->setValueNotifyingHost (0.4f);
+            parameters[4]->setValueNotifyingHost (0.8f);
+        });
     host.join();
     tick();
     EXPECT_EQ (slider (sliderAzi).getValue(), 90.0);
@@ -452,19 +480,22 @@ TEST_F (EditorTest, AutomationDuringTicksEndsWithTheLastValuesShown)
     for (int round = 0; round < 20; ++round)
     {
         std::atomic<bool> done { false };
-        std::thread host ([this, round, &done] {
-            juce::Random random (round);
-            const auto& parameters = processor.getParameters();
-            for (int i = 0; i < 300; ++i)
-                parameters[random.nextInt (5)]->setValueNotifyingHost (random.nextFloat());
-            parameters[0]->setValueNotifyingHost ((float) round / 40.0f);   // the last azimuth
-            done = true;
-        });
+        std::thread host (
+            [this, round, &done]
+            {
+                juce::Random random (round);
+                const auto& parameters = processor.getParameters();
+                for (int i = 0; i < 300; ++i)
+                    parameters[random.nextInt (5)]->setValueNotifyingHost (random.nextFloat());
+                parameters[0]->setValueNotifyingHost ((float) round / 40.0f);   // the last azimuth
+                done = true;
+            });
         while (! done)
             tick();
         host.join();
         tick();
-        EXPECT_NEAR (slider (sliderAzi).getValue(), std::round (((double) round / 40.0 - 0.5) * 360.0), 1e-9) << "round " << round;
+        EXPECT_NEAR (slider (sliderAzi).getValue(), std::round (((double) round / 40.0 - 0.5) * 360.0), 1e-9)
+            << "round " << round;
         EXPECT_EQ (child<Pad> (pad).posX, (float) round / 40.0f) << "round " << round;
     }
 }
@@ -477,11 +508,10 @@ TEST_F (EditorTest, ClosingTheWindowInTheMiddleOfADragEndsEveryGestureItBegan)
         juce::Point<float> from, to;
     };
     const Case cases[] = {
-        { padDist, { 100.0f, 100.0f }, { 120.0f, 90.0f } }, { pad, { 100.0f, 100.0f }, { 150.0f, 90.0f } },
-        { sliderAzi, { 60.0f, 30.0f }, { 60.0f, 10.0f } },   { sliderEle, { 60.0f, 30.0f }, { 60.0f, 10.0f } },
-        { sliderEleVertical, { 14.0f, 146.0f }, { 14.0f, 100.0f } },
-        { sliderDist, { 60.0f, 30.0f }, { 60.0f, 10.0f } },  { sliderWidth, { 60.0f, 30.0f }, { 60.0f, 10.0f } },
-        { sliderGain, { 80.0f, 35.0f }, { 80.0f, 10.0f } },
+        { padDist, { 100.0f, 100.0f }, { 120.0f, 90.0f } },          { pad, { 100.0f, 100.0f }, { 150.0f, 90.0f } },
+        { sliderAzi, { 60.0f, 30.0f }, { 60.0f, 10.0f } },           { sliderEle, { 60.0f, 30.0f }, { 60.0f, 10.0f } },
+        { sliderEleVertical, { 14.0f, 146.0f }, { 14.0f, 100.0f } }, { sliderDist, { 60.0f, 30.0f }, { 60.0f, 10.0f } },
+        { sliderWidth, { 60.0f, 30.0f }, { 60.0f, 10.0f } },         { sliderGain, { 80.0f, 35.0f }, { 80.0f, 10.0f } },
     };
     for (const auto& c : cases)
     {
@@ -553,16 +583,19 @@ TEST (EditorTypedValues, PlainNumbersWithOrWithoutTheSuffix)
         double value;
     };
     const Case cases[] = {
-        { "12", "\xc2\xb0", true, 12.0 },  { " -7.5 ", " m", true, -7.5 }, { "3 m", " m", true, 3.0 },
-        { "3m", " m", true, 3.0 },         { "+4", " %", true, 4.0 },      { ".5", " m", true, 0.5 },
-        { "1,25", " m", true, 1.25 },      { "-6 dB", " dB", true, -6.0 }, { "", " m", false, 0.0 },
-        { "-", " m", false, 0.0 },         { "1.2.3", " m", false, 0.0 },  { "1e9", " m", false, 0.0 },
-        { "inf", " m", false, 0.0 },       { "12 dB", " %", false, 0.0 },  { "4-", " m", false, 0.0 },
-        { "99999999999999999999", " m", false, 0.0 },
+        { "12", "\xc2\xb0", true, 12.0 }, { " -7.5 ", " m", true, -7.5 },
+        { "3 m", " m", true, 3.0 },       { "3m", " m", true, 3.0 },
+        { "+4", " %", true, 4.0 },        { ".5", " m", true, 0.5 },
+        { "1,25", " m", true, 1.25 },     { "-6 dB", " dB", true, -6.0 },
+        { "", " m", false, 0.0 },         { "-", " m", false, 0.0 },
+        { "1.2.3", " m", false, 0.0 },    { "1e9", " m", false, 0.0 },
+        { "inf", " m", false, 0.0 },      { "12 dB", " %", false, 0.0 },
+        { "4-", " m", false, 0.0 },       { "99999999999999999999", " m", false, 0.0 },
     };
     for (const auto& c : cases)
     {
-        const auto parsed = CorvaneAudioProcessorEditor::parseTypedValue (juce::String::fromUTF8 (c.text), juce::String::fromUTF8 (c.suffix));
+        const auto parsed = CorvaneAudioProcessorEditor::parseTypedValue (juce::String::fromUTF8 (c.text),
+                                                                          juce::String::fromUTF8 (c.suffix));
         ASSERT_EQ (parsed.has_value(), c.accepted) << c.text;
         if (c.accepted)
         {

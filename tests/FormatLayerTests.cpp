@@ -38,7 +38,8 @@ Function entryPoint (const char* name)
 /** Planar audio: a constant level per input channel, outputs zeroed. */
 struct Planar
 {
-    Planar (int channels, int samples) : data ((size_t) channels, std::vector<float> ((size_t) samples))
+    Planar (int channels, int samples)
+        : data ((size_t) channels, std::vector<float> ((size_t) samples))
     {
         for (auto& c : data)
             pointers.push_back (c.data());
@@ -92,16 +93,22 @@ bool carriesSignal (const std::vector<float>& channel)
 std::string text (const char* buffer) { return std::string (buffer); }
 
 //==================================================================================================
-intptr_t hostAnswering (int32_t version, int32_t opcode)
+intptr_t hostAnswering (int32_t version, int32_t opcode) { return opcode == Vst2::hostGetVersion ? version : 0; }
+intptr_t vst24Host (Vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, float)
 {
-    return opcode == Vst2::hostGetVersion ? version : 0;
+    return hostAnswering (2400, opcode);
 }
-intptr_t vst24Host (Vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, float) { return hostAnswering (2400, opcode); }
-intptr_t versionlessHost (Vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, float) { return hostAnswering (0, opcode); }
+intptr_t versionlessHost (Vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, float)
+{
+    return hostAnswering (0, opcode);
+}
 
 struct VstEffect
 {
-    explicit VstEffect (const char* entry = "VSTPluginMain") : effect (entryPoint<Vst2EntryPoint> (entry) (vst24Host)) {}
+    explicit VstEffect (const char* entry = "VSTPluginMain")
+        : effect (entryPoint<Vst2EntryPoint> (entry) (vst24Host))
+    {
+    }
     ~VstEffect()
     {
         if (effect != nullptr)
@@ -144,7 +151,7 @@ Vst2::SpeakerArrangement arrangement (int channels, const char* name)
     std::strncpy (a.name, name, sizeof (a.name) - 1);
     return a;
 }
-} // namespace
+}   // namespace
 
 //==================================================================================================
 TEST (Vst2Layer, EffectRecordAndNames)
@@ -179,13 +186,25 @@ TEST (Vst2Layer, EffectRecordAndNames)
 TEST (Vst2Layer, CapabilityAnswers)
 {
     VstEffect vst;
-    struct Case { const char* capability; intptr_t answer; };
+    struct Case
+    {
+        const char* capability;
+        intptr_t answer;
+    };
     const Case cases[] = {
-        { "receiveVstEvents", 1 }, { "receiveVstMidiEvent", 1 }, { "receiveVstMidiEvents", 1 },
-        { "sendVstEvents", -1 }, { "sendVstMidiEvent", -1 }, { "sendVstMidiEvents", -1 },
-        { "receiveVstTimeInfo", 1 }, { "conformsToWindowRules", 1 }, { "bypass", 1 },
-        { "openCloseAnyThread", -1 }, { "hasCockosViewAsConfig", (intptr_t) 0xbeef0000 },
-        { "offline", 0 }, { "", 0 },
+        { "receiveVstEvents", 1 },
+        { "receiveVstMidiEvent", 1 },
+        { "receiveVstMidiEvents", 1 },
+        { "sendVstEvents", -1 },
+        { "sendVstMidiEvent", -1 },
+        { "sendVstMidiEvents", -1 },
+        { "receiveVstTimeInfo", 1 },
+        { "conformsToWindowRules", 1 },
+        { "bypass", 1 },
+        { "openCloseAnyThread", -1 },
+        { "hasCockosViewAsConfig", (intptr_t) 0xbeef0000 },
+        { "offline", 0 },
+        { "", 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (vst.call (Vst2::opCanDo, 0, 0, const_cast<char*> (c.capability)), c.answer) << c.capability;
@@ -201,7 +220,7 @@ TEST (Vst2Layer, SpeakerArrangementNegotiation)
 
     Vst2::SpeakerArrangement gotIn {}, gotOut {};
     vst.call (Vst2::opGetSpeakerArrangement, 0, (intptr_t) &gotIn, &gotOut);
-    EXPECT_EQ (gotIn.numChannels, 6);    // the processor plays 6 in, 4 out now
+    EXPECT_EQ (gotIn.numChannels, 6);   // the processor plays 6 in, 4 out now
     EXPECT_EQ (gotOut.numChannels, 4);
     EXPECT_EQ (text (gotIn.name), "5.1");
     EXPECT_EQ (text (gotOut.name), "Ambisonic 1st order");
@@ -213,7 +232,7 @@ TEST (Vst2Layer, SpeakerArrangementNegotiation)
         EXPECT_EQ (vst.effect->numInputs, 6);   // counts unchanged
         EXPECT_EQ (vst.effect->numOutputs, 4);
         vst.call (Vst2::opGetSpeakerArrangement, 0, (intptr_t) &gotIn, &gotOut);
-        EXPECT_EQ (text (gotIn.name), "");      // names cleared
+        EXPECT_EQ (text (gotIn.name), "");   // names cleared
         EXPECT_EQ (text (gotOut.name), "");
     }
 }
@@ -306,7 +325,8 @@ struct AudioUnitHost
 {
     AudioUnitHost()
     {
-        Au::ComponentDescription description { FormatIdentity::fourCharCode ("aumf"), FormatIdentity::pluginCode, FormatIdentity::makerCode };
+        Au::ComponentDescription description { FormatIdentity::fourCharCode ("aumf"), FormatIdentity::pluginCode,
+                                               FormatIdentity::makerCode };
         plugIn = entryPoint<AudioUnitFactory> ("OrvelPanAUFactory") (&description);
         EXPECT_EQ (plugIn->open (plugIn, &unit), Au::ok);
         getProperty = reinterpret_cast<Au::GetPropertyFunction> (plugIn->lookup (Au::selectGetProperty));
@@ -344,7 +364,7 @@ struct AudioUnitHost
     Au::InstanceFunction uninitialise;
     Au::RenderFunction render;
 };
-} // namespace
+}   // namespace
 
 TEST (AudioUnitLayer, ChannelCountsFormatsParametersAndVersion)
 {
@@ -373,7 +393,8 @@ TEST (AudioUnitLayer, ChannelCountsFormatsParametersAndVersion)
 
     auto threeIn = in;
     threeIn.channelsPerFrame = 3;
-    EXPECT_EQ (au.setProperty (au.unit, Au::propertyStreamFormat, Au::inputScope, 0, &threeIn, sizeof (threeIn)), Au::invalidFormat);
+    EXPECT_EQ (au.setProperty (au.unit, Au::propertyStreamFormat, Au::inputScope, 0, &threeIn, sizeof (threeIn)),
+               Au::invalidFormat);
 
     uint32_t ids[6] {};
     size = sizeof (ids);
@@ -449,7 +470,8 @@ TEST (AudioUnitLayer, PresetsWithoutStateOrFromAnotherPlugInChangeNothing)
 
     auto foreign = au.classInfo();
     foreign["subtype"] = (int64_t) FormatIdentity::fourCharCode ("XXXX");
-    EXPECT_EQ (other.setProperty (other.unit, Au::propertyClassInfo, Au::globalScope, 0, &foreign, 0), Au::invalidClassInfo);
+    EXPECT_EQ (other.setProperty (other.unit, Au::propertyClassInfo, Au::globalScope, 0, &foreign, 0),
+               Au::invalidClassInfo);
     EXPECT_EQ (other.parameter (3), 0.1f);
 }
 
@@ -469,13 +491,9 @@ TEST (AudioUnitLayer, StreamFormatChangesWhileInitialisedAreRefused)
         return format;
     };
     const auto setInputFormat = [&] (Au::StreamFormat format)
-    {
-        return au.setProperty (au.unit, Au::propertyStreamFormat, Au::inputScope, 0, &format, sizeof (format));
-    };
+    { return au.setProperty (au.unit, Au::propertyStreamFormat, Au::inputScope, 0, &format, sizeof (format)); };
     const auto setSampleRate = [&] (double rate)
-    {
-        return au.setProperty (au.unit, Au::propertySampleRate, Au::globalScope, 0, &rate, sizeof (rate));
-    };
+    { return au.setProperty (au.unit, Au::propertySampleRate, Au::globalScope, 0, &rate, sizeof (rate)); };
     const auto renderWithTheFormatsChannels = [&]
     {
         Planar inputs ((int) inputFormat().channelsPerFrame, blockSize), outputs (4, blockSize);
@@ -493,13 +511,17 @@ TEST (AudioUnitLayer, StreamFormatChangesWhileInitialisedAreRefused)
     ASSERT_EQ (setInputFormat (eight), Au::ok);
     ASSERT_EQ (au.initialise (au.unit), Au::ok);
 
-    struct Refused { const char* what; Au::Status status; };
+    struct Refused
+    {
+        const char* what;
+        Au::Status status;
+    };
     for (const auto& r : { Refused { "one-channel input", setInputFormat (one) },
                            Refused { "another sample rate", setSampleRate (inputFormat().sampleRate * 2.0) } })
         EXPECT_EQ (r.status, Au::notWritableWhileInitialised) << r.what;
     EXPECT_EQ (inputFormat().channelsPerFrame, 8u);
-    EXPECT_EQ (setInputFormat (eight), Au::ok);                    // the format it has
-    EXPECT_EQ (setSampleRate (inputFormat().sampleRate), Au::ok);  // the rate it has
+    EXPECT_EQ (setInputFormat (eight), Au::ok);                     // the format it has
+    EXPECT_EQ (setSampleRate (inputFormat().sampleRate), Au::ok);   // the rate it has
 
     auto [status, outputs] = renderWithTheFormatsChannels();
     ASSERT_EQ (status, Au::ok);
@@ -583,11 +605,11 @@ struct AaxHost
     const Aax::EffectInterface* calls = nullptr;
     Aax::EffectInstance* effect = nullptr;
 };
-} // namespace
+}   // namespace
 
 TEST (AaxLayer, EffectDescriptionAndComponents)
 {
-    EXPECT_EQ (entryPoint<AaxStartup> ("ACFStartup") (), Aax::ok);
+    EXPECT_EQ (entryPoint<AaxStartup> ("ACFStartup")(), Aax::ok);
     uint64_t sdk = 0;
     EXPECT_EQ (entryPoint<AaxGetSdkVersion> ("ACFGetSDKVersion") (&sdk), Aax::ok);
     EXPECT_GT (sdk, 0u);
@@ -611,7 +633,8 @@ TEST (AaxLayer, EffectDescriptionAndComponents)
     for (size_t i = 0; i < 5; ++i)
     {
         const auto& c = effect.components[i];
-        EXPECT_TRUE (c.hasAudioInput && c.hasAudioOutput && c.hasBufferLengthField && c.hasBypassPort && c.hasPrivateData);
+        EXPECT_TRUE (c.hasAudioInput && c.hasAudioOutput && c.hasBufferLengthField && c.hasBypassPort &&
+                     c.hasPrivateData);
         EXPECT_EQ (c.midiInput.name, "Orvel Pan");
         EXPECT_EQ (c.midiInput.channelMask, 0xffffu);
         EXPECT_EQ (c.properties.at (Aax::manufacturerId), FormatIdentity::fourCharCode ("TaWl"));
@@ -626,10 +649,14 @@ TEST (AaxLayer, EffectDescriptionAndComponents)
 
     // A session saved with the 5.1 component reopens it by its plug-in ID.
     Aax::ComponentDescription reopened;
-    ASSERT_EQ (entryPoint<AaxRegisterComponent> ("ACFRegisterComponent") (FormatIdentity::fourCharCode ("jcad"), &reopened), Aax::ok);
+    ASSERT_EQ (
+        entryPoint<AaxRegisterComponent> ("ACFRegisterComponent") (FormatIdentity::fourCharCode ("jcad"), &reopened),
+        Aax::ok);
     EXPECT_EQ (reopened.properties.at (Aax::inputStemFormat), 0x00060006u);
-    EXPECT_EQ (entryPoint<AaxRegisterComponent> ("ACFRegisterComponent") (FormatIdentity::fourCharCode ("jcaf"), &reopened), Aax::unknownPluginId);
-    EXPECT_EQ (entryPoint<AaxShutdown> ("ACFShutdown") (), Aax::ok);
+    EXPECT_EQ (
+        entryPoint<AaxRegisterComponent> ("ACFRegisterComponent") (FormatIdentity::fourCharCode ("jcaf"), &reopened),
+        Aax::unknownPluginId);
+    EXPECT_EQ (entryPoint<AaxShutdown> ("ACFShutdown")(), Aax::ok);
 }
 
 TEST (AaxLayer, ParametersAndTheBypassParameter)
@@ -663,10 +690,14 @@ TEST (AaxLayer, ParametersAndTheBypassParameter)
     EXPECT_EQ (bypass.name, "Master Bypass");
     EXPECT_TRUE (bypass.isBoolean && ! bypass.continuous && bypass.steps == 2 && bypass.defaultValue == 0.0f);
 
-    struct NameCase { int maxLength; const char* name; };
+    struct NameCase
+    {
+        int maxLength;
+        const char* name;
+    };
     for (auto c : { NameCase { 31, "Master Bypass" }, NameCase { 13, "Master Bypass" }, NameCase { 12, "Mast Byp" },
-                    NameCase { 8, "Mast Byp" }, NameCase { 7, "MstByp" }, NameCase { 6, "MstByp" }, NameCase { 5, "MByp" },
-                    NameCase { 4, "MByp" } })
+                    NameCase { 8, "Mast Byp" }, NameCase { 7, "MstByp" }, NameCase { 6, "MstByp" },
+                    NameCase { 5, "MByp" }, NameCase { 4, "MByp" } })
         EXPECT_EQ (aax.name ("MasterBypassID", c.maxLength), c.name) << c.maxLength;
 
     EXPECT_EQ (aax.valueText ("MasterBypassID", 0.0, 4), "Off");
@@ -683,10 +714,13 @@ TEST (AaxLayer, ChunkRoundTripAndBypass)
     const auto chunk = first.chunk();
     ASSERT_GT (chunk.size(), 8u);
     EXPECT_EQ (std::memcmp (chunk.data(), "VC2!", 4), 0);
-    EXPECT_EQ (first.calls->chunkSize (first.effect, FormatIdentity::fourCharCode ("abcd"), nullptr), Aax::unknownChunk);
+    EXPECT_EQ (first.calls->chunkSize (first.effect, FormatIdentity::fourCharCode ("abcd"), nullptr),
+               Aax::unknownChunk);
 
     AaxHost second (FormatIdentity::fourCharCode ("jcab"));
-    ASSERT_EQ (second.calls->setChunk (second.effect, FormatIdentity::fourCharCode ("juce"), chunk.data(), (uint32_t) chunk.size()), Aax::ok);
+    ASSERT_EQ (second.calls->setChunk (second.effect, FormatIdentity::fourCharCode ("juce"), chunk.data(),
+                                       (uint32_t) chunk.size()),
+               Aax::ok);
     double elevation = 0.0;
     second.calls->getParameter (second.effect, "1", &elevation);
     EXPECT_FLOAT_EQ ((float) elevation, 0.8f);
@@ -695,13 +729,15 @@ TEST (AaxLayer, ChunkRoundTripAndBypass)
     Planar inputs (2, blockSize), outputs (4, blockSize);
     for (size_t s = 0; s < blockSize; ++s)
         inputs.data[1][s] = 0.001f * (float) s;
-    EXPECT_EQ (second.calls->render (second.effect, inputs.pointers.data(), outputs.pointers.data(), blockSize), Aax::notPrepared);
+    EXPECT_EQ (second.calls->render (second.effect, inputs.pointers.data(), outputs.pointers.data(), blockSize),
+               Aax::notPrepared);
     ASSERT_EQ (second.calls->prepare (second.effect, 48000.0, blockSize), Aax::ok);
     ASSERT_EQ (second.calls->setParameter (second.effect, "MasterBypassID", 1.0), Aax::ok);
-    ASSERT_EQ (second.calls->render (second.effect, inputs.pointers.data(), outputs.pointers.data(), blockSize), Aax::ok);
+    ASSERT_EQ (second.calls->render (second.effect, inputs.pointers.data(), outputs.pointers.data(), blockSize),
+               Aax::ok);
     EXPECT_EQ (outputs.data[1], inputs.data[1]);
     for (float sample : outputs.data[3])
         ASSERT_EQ (sample, 0.0f);
 
-    EXPECT_EQ (entryPoint<AaxCanUnloadNow> ("ACFCanUnloadNow") (), 0);   // instances are alive
+    EXPECT_EQ (entryPoint<AaxCanUnloadNow> ("ACFCanUnloadNow")(), 0);   // instances are alive
 }

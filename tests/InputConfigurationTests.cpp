@@ -19,7 +19,10 @@ TEST (InputConfigurations, TableRowsAreConsistent)
 
 TEST (InputConfigurations, ListPositionsSwapTwelveAndThirteen)
 {
-    struct Case { int position, id; };
+    struct Case
+    {
+        int position, id;
+    };
     for (auto c : { Case { 0, 0 }, Case { 11, 11 }, Case { 12, 13 }, Case { 13, 12 }, Case { 15, 15 } })
     {
         EXPECT_EQ (InputConfigurations::idForListPosition (c.position), c.id);
@@ -34,10 +37,13 @@ TEST (InputConfigurations, ListPositionsSwapTwelveAndThirteen)
 
 TEST (InputConfigurations, DetectionByChannelCountAndHost)
 {
-    struct Case { int channels, logic, proTools, other; };
+    struct Case
+    {
+        int channels, logic, proTools, other;
+    };
     const Case cases[] = {
-        { 2, 1, 1, 1 }, { 4, 2, 2, 1 }, { 6, 7, 5, 4 }, { 8, 11, 9, 1 },
-        { 1, 0, 0, 0 }, { 3, 0, 0, 0 }, { 5, 0, 0, 0 }, { 7, 0, 0, 0 }, { 0, 0, 0, 0 }, { 16, 0, 0, 0 },
+        { 2, 1, 1, 1 }, { 4, 2, 2, 1 }, { 6, 7, 5, 4 }, { 8, 11, 9, 1 }, { 1, 0, 0, 0 },
+        { 3, 0, 0, 0 }, { 5, 0, 0, 0 }, { 7, 0, 0, 0 }, { 0, 0, 0, 0 },  { 16, 0, 0, 0 },
     };
     for (const auto& c : cases)
     {

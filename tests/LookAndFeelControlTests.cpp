@@ -28,11 +28,8 @@ void expectSameImage (const juce::Image& actual, const juce::Image& expected)
             ASSERT_EQ (actual.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << ", " << y;
 }
 
-bool isThumb (juce::Colour c)
-{
-    return c.getBlue() > 0x80 && c.getRed() < 0x40;
-}
-} // namespace
+bool isThumb (juce::Colour c) { return c.getBlue() > 0x80 && c.getRed() < 0x40; }
+}   // namespace
 
 TEST (LookAndFeelControls, FrameArithmeticOfTheKnobStrips)
 {
@@ -40,14 +37,13 @@ TEST (LookAndFeelControls, FrameArithmeticOfTheKnobStrips)
     struct Case
     {
         float proportion;
-        int centreRuleY; // bipolar and unipolar strips, 5-pixel margin
-        int wholeFrameY; // silver strip
+        int centreRuleY;   // bipolar and unipolar strips, 5-pixel margin
+        int wholeFrameY;   // silver strip
     };
     const Case cases[] = {
-        { 0.0f, 5, 0 },         { 0.49f, 4275, 4270 }, { 0.5f, 4415, 4410 },
-        { 0.505f, 4485, 4410 }, { 1.0f, 8825, 8820 },  { 0.5001f, 4485, 4410 },
-        { 0.4999f, 4345, 4340 }, // out of range and not a number: the nearest end, or the minimum
-        { -0.2f, 5, 0 },        { 1.7f, 8825, 8820 },  { nan, 5, 0 },
+        { 0.0f, 5, 0 },       { 0.49f, 4275, 4270 },   { 0.5f, 4415, 4410 },    { 0.505f, 4485, 4410 },
+        { 1.0f, 8825, 8820 }, { 0.5001f, 4485, 4410 }, { 0.4999f, 4345, 4340 },   // out of range and not a number: the nearest end, or the minimum
+        { -0.2f, 5, 0 },      { 1.7f, 8825, 8820 },    { nan, 5, 0 },
     };
     for (const auto& c : cases)
     {
@@ -69,7 +65,7 @@ TEST (LookAndFeelControls, KnobsDrawTheirStripFrameAtTheirDestination)
         juce::LookAndFeel* look;
         const char* strip;
         juce::Rectangle<int> bounds;
-        double value; // of 0..1
+        double value;   // of 0..1
         juce::Rectangle<int> source;
         juce::Rectangle<int> destination;
     };
@@ -137,10 +133,11 @@ TEST (LookAndFeelControls, ElevationEllipseGrowsTowardsTheMiddle)
 
     struct Case
     {
-        float position; // on a track 0..200 (the middle is 100)
+        float position;   // on a track 0..200 (the middle is 100)
         int width, height;
     };
-    for (const auto& c : { Case { 100.0f, 20, 10 }, Case { 0.0f, 10, 5 }, Case { 200.0f, 10, 5 }, Case { 50.0f, 15, 8 } })
+    for (const auto& c :
+         { Case { 100.0f, 20, 10 }, Case { 0.0f, 10, 5 }, Case { 200.0f, 10, 5 }, Case { 50.0f, 15, 8 } })
     {
         SCOPED_TRACE (c.position);
         // Drawn 20 pixels down so that the ends of the track stay in the picture.
@@ -157,7 +154,7 @@ TEST (LookAndFeelControls, ElevationEllipseGrowsTowardsTheMiddle)
             down += isThumb (image.getPixelAt (column, y)) ? 1 : 0;
         EXPECT_NEAR (across, c.width, 1);
         EXPECT_NEAR (down, c.height, 1);
-        EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), 0xff101010u); // the slider's background fills all
+        EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), 0xff101010u);   // the slider's background fills all
         EXPECT_EQ (image.getPixelAt (28, 239).getARGB(), 0xff101010u);
     }
 }

@@ -36,7 +36,7 @@ juce::Label* textBoxOf (juce::Slider& slider)
             return label;
     return nullptr;
 }
-} // namespace
+}   // namespace
 
 TEST (LookAndFeelHouse, SetsItsTwelveColours)
 {
@@ -157,7 +157,7 @@ TEST (LookAndFeelHouse, ComboArrowsAre70PercentOfTheArrowAlphaEnabledOrNot)
     AltLookAndFeel look;
     juce::ComboBox box;
     box.setLookAndFeel (&look);
-    box.setSize (100, 20); // arrow button x 84, y 0, 16 x 20
+    box.setSize (100, 20);   // arrow button x 84, y 0, 16 x 20
     box.setColour (juce::ComboBox::backgroundColourId, juce::Colours::transparentBlack);
     box.setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
 
@@ -169,10 +169,10 @@ TEST (LookAndFeelHouse, ComboArrowsAre70PercentOfTheArrowAlphaEnabledOrNot)
             SCOPED_TRACE (juce::String::toHexString ((int) arrow) + (enabled ? " enabled" : " disabled"));
             box.setEnabled (enabled);
             const auto image = renderComponent (box);
-            EXPECT_EQ (image.getPixelAt (92, 8).getAlpha(), alpha);  // upper triangle
-            EXPECT_EQ (image.getPixelAt (92, 11).getAlpha(), alpha); // lower triangle
-            EXPECT_EQ (image.getPixelAt (92, 10).getAlpha(), 0);     // the gap between them
-            EXPECT_EQ (image.getPixelAt (92, 2).getAlpha(), 0);      // no button background
+            EXPECT_EQ (image.getPixelAt (92, 8).getAlpha(), alpha);    // upper triangle
+            EXPECT_EQ (image.getPixelAt (92, 11).getAlpha(), alpha);   // lower triangle
+            EXPECT_EQ (image.getPixelAt (92, 10).getAlpha(), 0);       // the gap between them
+            EXPECT_EQ (image.getPixelAt (92, 2).getAlpha(), 0);        // no button background
         }
     }
     box.setLookAndFeel (nullptr);
@@ -181,8 +181,8 @@ TEST (LookAndFeelHouse, ComboArrowsAre70PercentOfTheArrowAlphaEnabledOrNot)
 TEST (LookAndFeelHouse, EverySliderGetsTheFixedLayout)
 {
     AltLookAndFeel look;
-    for (const auto position : { juce::Slider::NoTextBox, juce::Slider::TextBoxLeft, juce::Slider::TextBoxAbove,
-                                 juce::Slider::TextBoxBelow })
+    for (const auto position :
+         { juce::Slider::NoTextBox, juce::Slider::TextBoxLeft, juce::Slider::TextBoxAbove, juce::Slider::TextBoxBelow })
     {
         juce::Slider slider (juce::Slider::RotaryVerticalDrag, position);
         slider.setTextBoxStyle (position, false, 80, 30);
@@ -224,7 +224,7 @@ TEST (LookAndFeelHouse, DefaultFontsRenderInRobotoWhileAProcessorLives)
 
 TEST (LookAndFeelHouse, OneSharedDefaultUntilTheLastProcessorGoes)
 {
-    juce::Label survivor; // a component without a look of its own outlives every processor
+    juce::Label survivor;   // a component without a look of its own outlives every processor
 
     auto first = std::make_unique<CorvaneAudioProcessor>();
     auto* house = &juce::LookAndFeel::getDefaultLookAndFeel();
@@ -239,7 +239,7 @@ TEST (LookAndFeelHouse, OneSharedDefaultUntilTheLastProcessorGoes)
 
     auto& fallback = juce::LookAndFeel::getDefaultLookAndFeel();
     EXPECT_NE (&fallback, house);
-    EXPECT_NE (dynamic_cast<juce::LookAndFeel_V4*> (&fallback), nullptr); // the framework's own
+    EXPECT_NE (dynamic_cast<juce::LookAndFeel_V4*> (&fallback), nullptr);   // the framework's own
     EXPECT_EQ (&survivor.getLookAndFeel(), &fallback);
 
     survivor.setSize (80, 20);
@@ -254,7 +254,12 @@ TEST (LookAndFeelHouse, ProcessorsMadeAndDeletedOnAnotherThreadChangeTheDefaultO
     const auto onWorker = [] (std::function<void()> fn)
     {
         std::atomic<bool> finished { false };
-        std::thread worker ([&] { fn(); finished = true; });
+        std::thread worker (
+            [&]
+            {
+                fn();
+                finished = true;
+            });
         while (! finished)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         worker.join();

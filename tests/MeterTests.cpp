@@ -65,7 +65,7 @@ bool onGradientAt (juce::Colour colour, const juce::Image& gradient, int from)
             return false;
     return true;
 }
-} // namespace
+}   // namespace
 
 TEST (VuMeterBars, LitHeightAndTopColourFollowTheLevelWhateverTheBarHeight)
 {
@@ -91,7 +91,8 @@ TEST (VuMeterBars, LitHeightAndTopColourFollowTheLevelWhateverTheBarHeight)
             for (int y = 0; y < h; ++y)
             {
                 const bool lit = y >= bar.destinationY && y < bar.destinationY + bar.destinationHeight;
-                ASSERT_EQ (image.getPixelAt (1, y).getAlpha(), lit ? 255 : 0) << level << " over " << h << ", row " << y;
+                ASSERT_EQ (image.getPixelAt (1, y).getAlpha(), lit ? 255 : 0)
+                    << level << " over " << h << ", row " << y;
             }
             if (bar.destinationHeight == 0)
                 continue;
@@ -100,7 +101,8 @@ TEST (VuMeterBars, LitHeightAndTopColourFollowTheLevelWhateverTheBarHeight)
             // output bar and a 60-pixel strip bar alike.
             const auto top = image.getPixelAt (1, bar.destinationY);
             EXPECT_TRUE (onGradientAt (top, gradient, bar.sourceY))
-                << level << " over " << h << ": " << top.toDisplayString (true) << " against gradient row " << bar.sourceY;
+                << level << " over " << h << ": " << top.toDisplayString (true) << " against gradient row "
+                << bar.sourceY;
         }
     }
 
@@ -122,21 +124,45 @@ const std::map<std::string, std::pair<int, bool>> captions[6] = {
     {},
     { { "L", { 0, false } }, { "R", { 0, true } } },
     { { "Ls", { 0, false } }, { "Rs", { 0, true } }, { "L", { 1, false } }, { "R", { 1, true } } },
-    { { "Ls", { 0, false } }, { "Rs", { 0, true } }, { "C", { 1, false } }, { "Lfe", { 1, true } }, { "L", { 2, false } }, { "R", { 2, true } } },
-    { { "Sl", { 0, false } }, { "Sr", { 0, true } }, { "Ls", { 1, false } }, { "Rs", { 1, true } },
-      { "C", { 2, false } }, { "Lfe", { 2, true } }, { "L", { 3, false } }, { "R", { 3, true } } },
-    { { "Sl", { 0, false } }, { "Sr", { 0, true } }, { "Ls", { 1, false } }, { "Rs", { 1, true } },
-      { "C", { 2, false } }, { "Cs", { 2, true } }, { "L", { 3, false } }, { "R", { 3, true } } },
+    { { "Ls", { 0, false } },
+      { "Rs", { 0, true } },
+      { "C", { 1, false } },
+      { "Lfe", { 1, true } },
+      { "L", { 2, false } },
+      { "R", { 2, true } } },
+    { { "Sl", { 0, false } },
+      { "Sr", { 0, true } },
+      { "Ls", { 1, false } },
+      { "Rs", { 1, true } },
+      { "C", { 2, false } },
+      { "Lfe", { 2, true } },
+      { "L", { 3, false } },
+      { "R", { 3, true } } },
+    { { "Sl", { 0, false } },
+      { "Sr", { 0, true } },
+      { "Ls", { 1, false } },
+      { "Rs", { 1, true } },
+      { "C", { 2, false } },
+      { "Cs", { 2, true } },
+      { "L", { 3, false } },
+      { "R", { 3, true } } },
 };
 
 // The grooves' rows (y, height) in the strips with one to four rows.
 const std::vector<std::pair<int, int>> rowsByCount[5] = {
-    {}, { { 0, 320 } }, { { 0, 152 }, { 168, 152 } }, { { 0, 96 }, { 112, 96 }, { 224, 96 } },
+    {},
+    { { 0, 320 } },
+    { { 0, 152 }, { 168, 152 } },
+    { { 0, 96 }, { 112, 96 }, { 224, 96 } },
     { { 8, 60 }, { 92, 60 }, { 176, 60 }, { 260, 60 } },
 };
 
-const char* stripNames[6] = { nullptr, ResourceNames::meterStrip1, ResourceNames::meterStrip2, ResourceNames::meterStrip3,
-                              ResourceNames::meterStrip4, ResourceNames::meterStrip5 };
+const char* stripNames[6] = { nullptr,
+                              ResourceNames::meterStrip1,
+                              ResourceNames::meterStrip2,
+                              ResourceNames::meterStrip3,
+                              ResourceNames::meterStrip4,
+                              ResourceNames::meterStrip5 };
 
 /** The channel order of a configuration from its name ("5.1 - L R C Lfe Ls Rs"); Mono and
     Stereo show L and R. */
@@ -158,7 +184,7 @@ int stripFor (const juce::StringArray& order)
         default: return order.contains ("Cs") ? 5 : 4;
     }
 }
-} // namespace
+}   // namespace
 
 TEST (InputMeterStrip, EveryChannelsMeterStandsOverItsSpeakersCaption)
 {
@@ -228,6 +254,8 @@ TEST (InputMeterStrip, MetersShowTheirLevelsInTheirSlots)
     processor.meterLevels[2] = 1.0f;   // Rs: the right groove of the top pair
     const auto image = renderComponent (strip);
     EXPECT_EQ (image.getPixelAt (17, 100).getAlpha(), 255);
-    EXPECT_TRUE (near (image.getPixelAt (7, 100), Resources::image (ResourceNames::meterStrip2).getPixelAt (7, 100), 0));
-    EXPECT_TRUE (near (image.getPixelAt (7, 250), Resources::image (ResourceNames::meterStrip2).getPixelAt (7, 250), 0));
+    EXPECT_TRUE (
+        near (image.getPixelAt (7, 100), Resources::image (ResourceNames::meterStrip2).getPixelAt (7, 100), 0));
+    EXPECT_TRUE (
+        near (image.getPixelAt (7, 250), Resources::image (ResourceNames::meterStrip2).getPixelAt (7, 250), 0));
 }

@@ -15,10 +15,19 @@ namespace
 {
 juce::ComboBox& inputBox (OptionGUI& panel) { return *childNamed<juce::ComboBox> (panel, "comboBox_idxInputConfig"); }
 juce::ComboBox& outputBox (OptionGUI& panel) { return *childNamed<juce::ComboBox> (panel, "comboBox_idxOutputConfig"); }
-juce::ComboBox& attenuationBox (OptionGUI& panel) { return *childNamed<juce::ComboBox> (panel, "comboBox_idxDistAttenuationFactor"); }
+juce::ComboBox& attenuationBox (OptionGUI& panel)
+{
+    return *childNamed<juce::ComboBox> (panel, "comboBox_idxDistAttenuationFactor");
+}
 juce::ImageButton& eyeToggle (OptionGUI& panel) { return *childNamed<juce::ImageButton> (panel, "new button"); }
-juce::ColourSelector& selector (OptionGUI& panel) { return *childNamed<juce::ColourSelector> (panel, "colourSelector"); }
-juce::TextEditor& labelField (OptionGUI& panel) { return *childNamed<juce::TextEditor> (panel, "textEditor_WidgetLabel"); }
+juce::ColourSelector& selector (OptionGUI& panel)
+{
+    return *childNamed<juce::ColourSelector> (panel, "colourSelector");
+}
+juce::TextEditor& labelField (OptionGUI& panel)
+{
+    return *childNamed<juce::TextEditor> (panel, "textEditor_WidgetLabel");
+}
 
 /** The ids of the input items that can be picked. */
 std::vector<int> enabledInputItems (OptionGUI& panel)
@@ -34,7 +43,8 @@ std::vector<int> enabledInputItems (OptionGUI& panel)
     that no tick comes at a moment the test did not choose. */
 struct TestPanel : OptionGUI
 {
-    explicit TestPanel (CorvaneAudioProcessor& p) : OptionGUI (p)
+    explicit TestPanel (CorvaneAudioProcessor& p)
+        : OptionGUI (p)
     {
         EXPECT_TRUE (isTimerRunning());
         EXPECT_EQ (getTimerInterval(), 50);
@@ -47,8 +57,8 @@ void pressAt (juce::Component& target, juce::Point<float> position)
 {
     const auto now = juce::Time::getCurrentTime();
     const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), position, {},
-                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  &target, &target, now, position, now, 1, false);
+                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target,
+                                  now, position, now, 1, false);
     target.mouseDown (event);
     target.mouseUp (event);
 }
@@ -80,7 +90,7 @@ float expectedGradientAlpha (float x, float y)
     const float t = juce::jlimit (0.0f, 1.0f, ((x - 570.0f) * dx + (y - 38.0f) * dy) / (dx * dx + dy * dy));
     return 255.0f + t * ((float) 0x4b - 255.0f);
 }
-} // namespace
+}   // namespace
 
 /** Every panel here belongs to a processor of the process-wide scene: each test leaves the scene
     settings and window operations as a freshly loaded plug-in has them. */
@@ -101,7 +111,12 @@ protected:
 //==================================================================================================
 TEST_F (OptionGUITest, ThirteenChildrenInStackingOrderWithTheirNamesTextsAndBounds)
 {
-    struct Child { const char* name; juce::Rectangle<int> bounds; const char* text; };
+    struct Child
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+        const char* text;
+    };
     const Child expected[] = {
         { "label_InputConfig", { 316, 40, 53, 24 }, "Input" },
         { "OrvelScene", { 264, 140, 272, 254 }, "Orvel Scene" },
@@ -207,7 +222,11 @@ TEST_F (OptionGUITest, HostInputChannelCountDecidesWhichLayoutsCanBePicked)
 TEST_F (OptionGUITest, ListPositionsAndConfigurationIdsMapBothWays)
 {
     // The processor's configuration as the box shows it.
-    struct Shown { int id; int position; };
+    struct Shown
+    {
+        int id;
+        int position;
+    };
     for (auto c : { Shown { 0, 0 }, Shown { 1, 1 }, Shown { 11, 11 }, Shown { 12, 13 }, Shown { 13, 12 },
                     Shown { 14, 14 }, Shown { 15, 15 }, Shown { 16, 0 } })
     {
@@ -235,7 +254,11 @@ TEST_F (OptionGUITest, ListPositionsAndConfigurationIdsMapBothWays)
     }
 
     // The user's pick as the processor receives it.
-    struct Picked { int position; int id; };
+    struct Picked
+    {
+        int position;
+        int id;
+    };
     for (auto c : { Picked { 0, 0 }, Picked { 3, 3 }, Picked { 12, 13 }, Picked { 13, 12 }, Picked { 15, 15 } })
     {
         AnyInputCountProcessor p (8);
@@ -274,7 +297,12 @@ TEST_F (OptionGUITest, ComboChangesReachTheProcessorWithoutTellingTheHost)
     EXPECT_NEAR (buffer.getSample (0, n / 2), 0.75f, 1.0e-3f);
     EXPECT_NEAR (buffer.getSample (0, n - 1), 1.0f, 1.0e-3f);
 
-    struct Change { juce::ComboBox& box; int position; std::atomic<int>& setting; };
+    struct Change
+    {
+        juce::ComboBox& box;
+        int position;
+        std::atomic<int>& setting;
+    };
     const Change changes[] = {
         { outputBox (panel), 0, p->idxOutputConfig },
         { attenuationBox (panel), 3, p->idxDistAttenuationFactor },
@@ -344,7 +372,12 @@ TEST_F (OptionGUITest, EachTickShowsWhatTheProcessorHoldsWithoutSendingAnything)
 
 TEST_F (OptionGUITest, EyeToggleSendsTwoValuesInsideOneGesture)
 {
-    struct Click { bool visibleAfter; std::vector<std::string> heard; float value; };
+    struct Click
+    {
+        bool visibleAfter;
+        std::vector<std::string> heard;
+        float value;
+    };
     const Click clicks[] = {
         { false, { "begin 5", "set 5 0.10", "set 5 0.00", "end 5" }, 0.0f },
         { true, { "begin 5", "set 5 0.90", "set 5 1.00", "end 5" }, 1.0f },
@@ -371,7 +404,12 @@ TEST_F (OptionGUITest, EyeToggleSendsTwoValuesInsideOneGesture)
 
 TEST_F (OptionGUITest, ClicksOffTheControlsHideThePanel)
 {
-    struct Click { juce::Point<int> at; const char* hits; bool hides; };
+    struct Click
+    {
+        juce::Point<int> at;
+        const char* hits;
+        bool hides;
+    };
     const Click clicks[] = {
         { { 100, 200 }, "closeButton", true },
         { { 300, 130 }, "closeButton", true },
@@ -494,12 +532,17 @@ TEST_F (OptionGUITest, ALabelSetElsewhereWaitsWhileTheUserIsInTheField)
 
 TEST_F (OptionGUITest, ARestoredColourAndLabelAreShownAndKept)
 {
-    struct Case { juce::uint32 colour; const char* label; int ticksBeforeRestore; };
+    struct Case
+    {
+        juce::uint32 colour;
+        const char* label;
+        int ticksBeforeRestore;
+    };
     const Case cases[] = {
         { 0xff33aa55, "Strings", 1 },
         { 0xff000000, "", 3 },
-        { 0x80ff2040, "Vox", 1 },    // the selector has no alpha: it shows the colour opaque
-        { 0xffe0e0e0, "Pad", 0 },    // restored before the panel's first tick
+        { 0x80ff2040, "Vox", 1 },   // the selector has no alpha: it shows the colour opaque
+        { 0xffe0e0e0, "Pad", 0 },   // restored before the panel's first tick
     };
 
     for (const auto& c : cases)
@@ -522,7 +565,8 @@ TEST_F (OptionGUITest, ARestoredColourAndLabelAreShownAndKept)
 
         EXPECT_EQ (p.getWidgetColour().getARGB(), c.colour) << c.label;
         EXPECT_EQ (p.getWidgetLabel(), c.label);
-        EXPECT_EQ (selector (panel).getCurrentColour().getARGB(), juce::Colour (c.colour).withAlpha ((juce::uint8) 0xff).getARGB());
+        EXPECT_EQ (selector (panel).getCurrentColour().getARGB(),
+                   juce::Colour (c.colour).withAlpha ((juce::uint8) 0xff).getARGB());
         EXPECT_EQ (labelField (panel).getText(), c.label);
 
         CorvaneAudioProcessor reopened;

@@ -14,8 +14,10 @@ constexpr float pi = 3.14159265f;
 TEST (PadGeometry, CrosshairArmsLeaveAGapOfSixPixels)
 {
     const auto arms = G::crosshairArms (100.0f, 50.0f);
-    const juce::Line<float> expected[] = { { 88.0f, 50.0f, 97.0f, 50.0f }, { 103.0f, 50.0f, 112.0f, 50.0f },
-                                           { 100.0f, 38.0f, 100.0f, 47.0f }, { 100.0f, 53.0f, 100.0f, 62.0f } };
+    const juce::Line<float> expected[] = { { 88.0f, 50.0f, 97.0f, 50.0f },
+                                           { 103.0f, 50.0f, 112.0f, 50.0f },
+                                           { 100.0f, 38.0f, 100.0f, 47.0f },
+                                           { 100.0f, 53.0f, 100.0f, 62.0f } };
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ (arms[i], expected[i]) << i;
 }
@@ -48,7 +50,9 @@ TEST (PadGeometry, DotDiametersAndNearness)
 
 TEST (PadGeometry, PoleSqueezeAndWrappedCopies)
 {
-    const std::pair<float, float> squeezes[] = { { 0.0f, 0.0f }, { 0.25f, 0.5f }, { 0.5f, 1.0f }, { 0.75f, 0.5f }, { 1.0f, 0.0f } };
+    const std::pair<float, float> squeezes[] = {
+        { 0.0f, 0.0f }, { 0.25f, 0.5f }, { 0.5f, 1.0f }, { 0.75f, 0.5f }, { 1.0f, 0.0f }
+    };
     for (const auto& [y, s] : squeezes)
         EXPECT_FLOAT_EQ (G::poleSqueeze (y), s) << y;
 
@@ -58,8 +62,9 @@ TEST (PadGeometry, PoleSqueezeAndWrappedCopies)
         bool copied;
         float copyX;
     };
-    const Case cases[] = { { 380.0f, 12.0f, true, -5.0f }, { 5.0f, 12.0f, true, 390.0f }, { 100.0f, 12.0f, false, 0.0f },
-                           { 373.0f, 12.0f, false, 0.0f }, { 12.0f, 12.0f, false, 0.0f }, { 380.0f, 4.0f, false, 0.0f } };
+    const Case cases[] = { { 380.0f, 12.0f, true, -5.0f }, { 5.0f, 12.0f, true, 390.0f },
+                           { 100.0f, 12.0f, false, 0.0f }, { 373.0f, 12.0f, false, 0.0f },
+                           { 12.0f, 12.0f, false, 0.0f },  { 380.0f, 4.0f, false, 0.0f } };
     for (const auto& c : cases)
     {
         const auto copy = G::wrappedCopy (c.x, c.reach, 385.0f);
@@ -80,13 +85,12 @@ TEST (PadGeometry, GridSourcePositionsFanOutByWidthWrapAndMeetAtThePoles)
     };
     const Case cases[] = {
         { 200.0f, -90.0f, 1.0f, 1.0f, 100.0f },   // left: a quarter of the pad to the left
-        { 200.0f, 90.0f, 1.0f, 1.0f, 300.0f },
-        { 200.0f, 90.0f, 0.5f, 1.0f, 250.0f },
-        { 200.0f, 90.0f, 1.0f, 0.5f, 250.0f },    // half-way to a pole
-        { 200.0f, -135.0f, 1.0f, 0.0f, 200.0f },  // at a pole every source is on the crosshair
-        { 360.0f, 90.0f, 1.0f, 1.0f, 60.0f },     // past the right side: from the left
-        { 40.0f, -90.0f, 1.0f, 1.0f, 340.0f },    // past the left side: from the right
-        { 396.0f, 30.0f, 0.0f, 1.0f, 396.0f },    // width 0: on the crosshair
+        { 200.0f, 90.0f, 1.0f, 1.0f, 300.0f },   { 200.0f, 90.0f, 0.5f, 1.0f, 250.0f },
+        { 200.0f, 90.0f, 1.0f, 0.5f, 250.0f },     // half-way to a pole
+        { 200.0f, -135.0f, 1.0f, 0.0f, 200.0f },   // at a pole every source is on the crosshair
+        { 360.0f, 90.0f, 1.0f, 1.0f, 60.0f },      // past the right side: from the left
+        { 40.0f, -90.0f, 1.0f, 1.0f, 340.0f },     // past the left side: from the right
+        { 396.0f, 30.0f, 0.0f, 1.0f, 396.0f },     // width 0: on the crosshair
     };
     for (const auto& c : cases)
         EXPECT_NEAR (G::gridSourceX (c.px, c.angle, w, c.width, c.squeeze), c.x, 1e-3f) << c.px << " " << c.angle;
@@ -152,14 +156,14 @@ TEST (PadGeometry, PolarDragGivesAzimuthAndDistance)
         float azimuth, distance, tolerance;
     };
     const Case cases[] = {
-        { 200, 0, 0.5f, 1.0f, 1e-6f },        // top: ahead
-        { 0, 200, 0.25f, 1.0f, 1e-6f },       // left side
-        { 400, 200, 0.75f, 1.0f, 1e-6f },     // right side
-        { 200, 108, 0.5f, 0.5f, 1e-5f },      // 0.46 of the half size: 2 m
-        { 200, 16, 0.5f, 1.0f, 1e-6f },       // 0.92: 4 m
-        { 200, 200, 0.75f, 0.0f, 1e-6f },     // the centre: distance 0
-        { -50, -50, 0.375f, 1.0f, 1e-6f },    // outside the pad, front left: full distance
-        { 900, 200, 0.75f, 1.0f, 1e-6f },     // far right
+        { 200, 0, 0.5f, 1.0f, 1e-6f },       // top: ahead
+        { 0, 200, 0.25f, 1.0f, 1e-6f },      // left side
+        { 400, 200, 0.75f, 1.0f, 1e-6f },    // right side
+        { 200, 108, 0.5f, 0.5f, 1e-5f },     // 0.46 of the half size: 2 m
+        { 200, 16, 0.5f, 1.0f, 1e-6f },      // 0.92: 4 m
+        { 200, 200, 0.75f, 0.0f, 1e-6f },    // the centre: distance 0
+        { -50, -50, 0.375f, 1.0f, 1e-6f },   // outside the pad, front left: full distance
+        { 900, 200, 0.75f, 1.0f, 1e-6f },    // far right
     };
     for (const auto& c : cases)
     {
@@ -181,7 +185,8 @@ TEST (PadGeometry, PolarDragGivesAzimuthAndDistance)
         for (int y = -500; y <= 900; y += 41)
         {
             const auto v = G::polarDragValues (x, y, size, size);
-            ASSERT_TRUE (v.azimuth >= 0.0f && v.azimuth <= 1.0f && v.distance >= 0.0f && v.distance <= 1.0f) << x << ", " << y;
+            ASSERT_TRUE (v.azimuth >= 0.0f && v.azimuth <= 1.0f && v.distance >= 0.0f && v.distance <= 1.0f)
+                << x << ", " << y;
         }
     const auto empty = G::polarDragValues (5, 5, 0.0f, 0.0f);
     EXPECT_TRUE (std::isfinite (empty.azimuth) && std::isfinite (empty.distance));

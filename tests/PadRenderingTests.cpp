@@ -38,22 +38,26 @@ bool inside (const juce::Image& image, float x, float y)
 void expectCrosshair (const juce::Image& image, float cx, float cy, juce::Colour colour, const std::string& what)
 {
     const auto across = [] (float c) { return std::ceil (c - 1.0f); };
-    const Dot armPixels[] = { { std::ceil (cx - 12.0f), across (cy) }, { std::ceil (cx + 10.0f), across (cy) },
-                              { across (cx), std::ceil (cy - 12.0f) }, { across (cx), std::ceil (cy + 10.0f) } };
+    const Dot armPixels[] = { { std::ceil (cx - 12.0f), across (cy) },
+                              { std::ceil (cx + 10.0f), across (cy) },
+                              { across (cx), std::ceil (cy - 12.0f) },
+                              { across (cx), std::ceil (cy + 10.0f) } };
     int seen = 0;
     for (const auto& p : armPixels)
         if (inside (image, p.x, p.y))
         {
             ++seen;
             EXPECT_TRUE (near (pixel (image, p.x, p.y), colour))
-                << what << ": arm pixel " << p.x << ", " << p.y << " is " << pixel (image, p.x, p.y).toDisplayString (true);
+                << what << ": arm pixel " << p.x << ", " << p.y << " is "
+                << pixel (image, p.x, p.y).toDisplayString (true);
         }
     EXPECT_GT (seen, 0) << what << ": no arm of the crosshair lies on the pad";
 }
 
 /** A filled disc of the diameter in the colour: solid just inside its rim in the four diagonal
     directions, and (if nothing else is drawn nearby) clear just outside. */
-void expectDot (const juce::Image& image, Dot c, float diameter, juce::Colour colour, bool isolated, const std::string& what)
+void expectDot (const juce::Image& image, Dot c, float diameter, juce::Colour colour, bool isolated,
+                const std::string& what)
 {
     const auto r = diameter * 0.5f;
     for (const auto& [dx, dy] : { std::pair { 1.0f, 1.0f }, { -1.0f, 1.0f }, { 1.0f, -1.0f }, { -1.0f, -1.0f } })
@@ -100,7 +104,7 @@ class PadRendering : public testing::TestWithParam<PadCase>
 protected:
     CorvaneAudioProcessor processor;
 };
-} // namespace
+}   // namespace
 
 TEST_P (PadRendering, GridPadDrawsCrosshairAndDotsWhereTheFormulasPutThem)
 {
@@ -218,8 +222,8 @@ TEST (PadDragging, GridPadSendsAzimuthAndElevationInsideGestures)
         float azimuth, elevation;
     };
     const Case cases[] = {
-        { { -10.0f, 100.0f }, 1.0f - 10.0f / 385.0f, 1.0f - 100.0f / 317.0f },  // past the left edge
-        { { 395.0f, -40.0f }, 10.0f / 385.0f, 1.0f },                           // past the right edge, above
+        { { -10.0f, 100.0f }, 1.0f - 10.0f / 385.0f, 1.0f - 100.0f / 317.0f },   // past the left edge
+        { { 395.0f, -40.0f }, 10.0f / 385.0f, 1.0f },                            // past the right edge, above
         { { 96.0f, 500.0f }, 96.0f / 385.0f, 0.0f },
     };
     for (const auto& c : cases)

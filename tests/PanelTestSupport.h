@@ -17,10 +17,7 @@ namespace PanelTests
 class AnyInputCountProcessor : public CorvaneAudioProcessor
 {
 public:
-    explicit AnyInputCountProcessor (int inputs)
-    {
-        setPlayConfigDetails (inputs, 4, 48000.0, 512);
-    }
+    explicit AnyInputCountProcessor (int inputs) { setPlayConfigDetails (inputs, 4, 48000.0, 512); }
 
     bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
 };
@@ -45,10 +42,7 @@ bool dispatchUntil (Check check)
 }
 
 /** Lets the messages posted so far (asynchronous notifications) arrive. */
-inline void dispatchPending()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-}
+inline void dispatchPending() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
 
 /** A click at a point of a shown component, routed as the framework routes the mouse: to the
     topmost child under the point that takes clicks. A button there is clicked (its click
@@ -67,7 +61,11 @@ inline juce::Component* clickAt (juce::Component& component, juce::Point<int> po
 /** What a host hears from a processor: parameter changes, gestures and "something changed". */
 struct HostRecorder : juce::AudioProcessorListener
 {
-    explicit HostRecorder (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    explicit HostRecorder (juce::AudioProcessor& p)
+        : processor (p)
+    {
+        processor.addListener (this);
+    }
     ~HostRecorder() override { processor.removeListener (this); }
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
@@ -76,8 +74,14 @@ struct HostRecorder : juce::AudioProcessorListener
     }
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { events.push_back ("changed"); }
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ("begin " + std::to_string (index)); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ("end " + std::to_string (index)); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ("begin " + std::to_string (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ("end " + std::to_string (index));
+    }
 
     juce::AudioProcessor& processor;
     std::vector<std::string> events;
@@ -124,11 +128,9 @@ struct RecordedSceneWindow
         };
         ops.setBounds = [] (TransparentWindow&, juce::Rectangle<int>) {};
         ops.setVisible = [] (TransparentWindow& window, bool shouldBeVisible)
-        {
-            reinterpret_cast<RecordedSceneWindow*> (&window)->visible = shouldBeVisible;
-        };
+        { reinterpret_cast<RecordedSceneWindow*> (&window)->visible = shouldBeVisible; };
         ops.repaint = [] (TransparentWindow& window) { ++reinterpret_cast<RecordedSceneWindow*> (&window)->repaints; };
         return ops;
     }
 };
-} // namespace PanelTests
+}   // namespace PanelTests

@@ -64,7 +64,7 @@ const char* const defaultDocument =
     "<transparentWindowShowAllWidgetLabels>1</transparentWindowShowAllWidgetLabels>"
     "<widgetColour>ff0b72f2</widgetColour><widgetIsVisible>1</widgetIsVisible><widgetLabel></widgetLabel>"
     "<inputConfigID>-1</inputConfigID></Root>";
-} // namespace
+}   // namespace
 
 /** The process-wide scene settings are part of every block: each test starts from and leaves
     the defaults. */
@@ -168,14 +168,19 @@ TEST_F (PluginState, LabelsOfAnyLengthAndOfOnlySpacesSurvive)
 
 TEST_F (PluginState, ColoursAreWrittenAsLowerCaseHexWithoutLeadingZeros)
 {
-    struct Case { juce::uint32 argb; const char* text; };
+    struct Case
+    {
+        juce::uint32 argb;
+        const char* text;
+    };
     for (auto c : { Case { 0xff0b72f2u, "ff0b72f2" }, Case { 0x000000ffu, "ff" }, Case { 0u, "0" },
                     Case { 0x0a0b0c0du, "a0b0c0d" }, Case { 0x80ABCDEFu, "80abcdef" } })
     {
         CorvaneAudioProcessor source, target;
         source.setWidgetColour (juce::Colour (c.argb));
         const auto block = saved (source);
-        EXPECT_TRUE (documentText (block).contains (juce::String ("<widgetColour>") + c.text + "</widgetColour>")) << c.text;
+        EXPECT_TRUE (documentText (block).contains (juce::String ("<widgetColour>") + c.text + "</widgetColour>"))
+            << c.text;
         restore (target, block);
         EXPECT_EQ (target.getWidgetColour().getARGB(), c.argb) << c.text;
     }
@@ -188,10 +193,11 @@ TEST_F (PluginState, TagsAreMatchedIgnoringLetterCase)
     const auto block = saved (source);
 
     auto text = documentText (block);
-    for (const char* tag : { "Gain", "Azi", "Ele", "Dist", "Width", "idxGUI", "idxOutputConfig", "idxDistAttenuationFactor",
-                             "transparentWindowX", "transparentWindowY", "transparentWindowWidth", "transparentWindowHeight",
-                             "transparentWindowIsVisible", "transparentWindowShowAllWidgetLabels", "widgetColour",
-                             "widgetIsVisible", "widgetLabel", "inputConfigID" })
+    for (const char* tag :
+         { "Gain", "Azi", "Ele", "Dist", "Width", "idxGUI", "idxOutputConfig", "idxDistAttenuationFactor",
+           "transparentWindowX", "transparentWindowY", "transparentWindowWidth", "transparentWindowHeight",
+           "transparentWindowIsVisible", "transparentWindowShowAllWidgetLabels", "widgetColour", "widgetIsVisible",
+           "widgetLabel", "inputConfigID" })
     {
         const juce::String name (tag);
         const auto changed = name.length() % 2 == 0 ? name.toUpperCase() : name.toLowerCase();
@@ -217,12 +223,20 @@ TEST_F (PluginState, ABlockWithOnlyDistanceZeroMovesTheInstanceStraightUp)
     EXPECT_NEAR (p.encoders[0].sinElevation, 1.0, 1.0e-6);
     EXPECT_TRUE (p.guiNeedsRefresh.load());
     EXPECT_TRUE (p.sceneNeedsRefresh.load());
-    EXPECT_EQ (documentText (saved (p)), juce::String (defaultDocument).replace ("<Dist>0.25</Dist>", "<Dist>0</Dist>"));
+    EXPECT_EQ (documentText (saved (p)),
+               juce::String (defaultDocument).replace ("<Dist>0.25</Dist>", "<Dist>0</Dist>"));
 }
 
 TEST_F (PluginState, InputConfigurationIsRestoredWithItsSourceCount)
 {
-    struct Case { int before; const char* text; int id; int sources; int active; };
+    struct Case
+    {
+        int before;
+        const char* text;
+        int id;
+        int sources;
+        int active;
+    };
     for (auto c : { Case { -1, "13", 13, 8, 8 }, Case { 13, "0", 0, 2, 1 }, Case { 13, "-1", -1, 2, 2 },
                     Case { 2, "99", 99, 2, 2 }, Case { -1, "4.9", 4, 6, 6 } })
     {
@@ -256,17 +270,39 @@ TEST_F (PluginState, MissingElementsKeepTheirValuesAndUnknownOnesAreIgnored)
 
 TEST_F (PluginState, NumbersAreReadAsTheyStartAndNonFiniteParametersKeepTheirValue)
 {
-    struct Case { std::string text; float gain; };
+    struct Case
+    {
+        std::string text;
+        float gain;
+    };
     const float kept = 0.42f;
     const auto tiny = "0." + std::string (400, '0') + "1";
     const auto huge = "1" + std::string (400, '0');
-    for (const auto& c : { Case { "0.75", 0.75f }, Case { " 0.5", 0.5f }, Case { "+0.25", 0.25f }, Case { "-3", -3.0f },
-                           Case { "1.5e-1", 0.15f }, Case { "0.2xyz", 0.2f }, Case { "1,5", 1.0f }, Case { "abc", 0.0f },
-                           Case { "", 0.0f }, Case { "+-1", 0.0f }, Case { "1e-999", 0.0f }, Case { tiny, 0.0f },
-                           Case { "1e39", kept }, Case { "nan", kept }, Case { "-NaN", kept }, Case { "inf", kept },
-                           Case { "-infinity", kept }, Case { "1e999", kept }, Case { "-1e999", kept },
-                           Case { "1e99999999999999999999", kept }, Case { huge, kept }, Case { "-" + huge + "e-300", kept },
-                           Case { huge + "e-1000", 0.0f }, Case { tiny + "e401", 1.0f }, Case { tiny + "e1000", kept } })
+    for (const auto& c : { Case { "0.75", 0.75f },
+                           Case { " 0.5", 0.5f },
+                           Case { "+0.25", 0.25f },
+                           Case { "-3", -3.0f },
+                           Case { "1.5e-1", 0.15f },
+                           Case { "0.2xyz", 0.2f },
+                           Case { "1,5", 1.0f },
+                           Case { "abc", 0.0f },
+                           Case { "", 0.0f },
+                           Case { "+-1", 0.0f },
+                           Case { "1e-999", 0.0f },
+                           Case { tiny, 0.0f },
+                           Case { "1e39", kept },
+                           Case { "nan", kept },
+                           Case { "-NaN", kept },
+                           Case { "inf", kept },
+                           Case { "-infinity", kept },
+                           Case { "1e999", kept },
+                           Case { "-1e999", kept },
+                           Case { "1e99999999999999999999", kept },
+                           Case { huge, kept },
+                           Case { "-" + huge + "e-300", kept },
+                           Case { huge + "e-1000", 0.0f },
+                           Case { tiny + "e401", 1.0f },
+                           Case { tiny + "e1000", kept } })
     {
         CorvaneAudioProcessor p;
         p.setParameter (4, kept);
@@ -277,15 +313,19 @@ TEST_F (PluginState, NumbersAreReadAsTheyStartAndNonFiniteParametersKeepTheirVal
 
 TEST_F (PluginState, IntegersAreTruncatedTowardZeroAndHeldInRange)
 {
-    struct Case { const char* text; int value; };
+    struct Case
+    {
+        const char* text;
+        int value;
+    };
     for (auto c : { Case { "3", 3 }, Case { "3.9", 3 }, Case { "-3.9", -3 }, Case { "abc", 0 }, Case { "nan", 0 },
                     Case { "2147483647", INT_MAX }, Case { "2147483648", INT_MAX }, Case { "1e20", INT_MAX },
                     Case { "inf", INT_MAX }, Case { "-1e20", INT_MIN }, Case { "-inf", INT_MIN },
                     Case { "99999999999999999999999999999999999999999999999999999999", INT_MAX } })
     {
         CorvaneAudioProcessor p;
-        restore (p, wrapped (juce::String ("<Root><idxGUI>") + c.text + "</idxGUI><transparentWindowX>" + c.text
-                             + "</transparentWindowX></Root>"));
+        restore (p, wrapped (juce::String ("<Root><idxGUI>") + c.text + "</idxGUI><transparentWindowX>" + c.text +
+                             "</transparentWindowX></Root>"));
         EXPECT_EQ (p.idxGUI.load(), c.value) << c.text;
         EXPECT_EQ (SceneRegistry::instance().transparentWindowX.load(), c.value) << c.text;
     }
@@ -294,18 +334,24 @@ TEST_F (PluginState, IntegersAreTruncatedTowardZeroAndHeldInRange)
 TEST_F (PluginState, TheTwoSceneFlagsReadTheirTextTheirOwnWay)
 {
     // Visibility is "the number is not 0", show-all-labels "the leading integer is not 0".
-    struct Case { const char* text; bool visible; bool showAll; };
-    for (auto c : { Case { "0", false, false }, Case { "1", true, true }, Case { "0.5", true, false },
-                    Case { "-2", true, true }, Case { "abc", false, false }, Case { "00", false, false },
-                    Case { " 7", true, true }, Case { "nan", true, false },
-                    Case { "4294967296", true, true }, Case { "-0", false, false } })
+    struct Case
+    {
+        const char* text;
+        bool visible;
+        bool showAll;
+    };
+    for (auto c :
+         { Case { "0", false, false }, Case { "1", true, true }, Case { "0.5", true, false }, Case { "-2", true, true },
+           Case { "abc", false, false }, Case { "00", false, false }, Case { " 7", true, true },
+           Case { "nan", true, false }, Case { "4294967296", true, true }, Case { "-0", false, false } })
     {
         auto& scene = SceneRegistry::instance();
         scene.transparentWindowIsVisible = ! c.visible;
         scene.transparentWindowShowAllWidgetLabels = ! c.showAll;
         CorvaneAudioProcessor p;
-        restore (p, wrapped (juce::String ("<Root><transparentWindowIsVisible>") + c.text + "</transparentWindowIsVisible>"
-                             + "<transparentWindowShowAllWidgetLabels>" + c.text + "</transparentWindowShowAllWidgetLabels></Root>"));
+        restore (p, wrapped (juce::String ("<Root><transparentWindowIsVisible>") + c.text +
+                             "</transparentWindowIsVisible>" + "<transparentWindowShowAllWidgetLabels>" + c.text +
+                             "</transparentWindowShowAllWidgetLabels></Root>"));
         EXPECT_EQ (scene.transparentWindowIsVisible.load(), c.visible) << c.text;
         EXPECT_EQ (scene.transparentWindowShowAllWidgetLabels.load(), c.showAll) << c.text;
     }
@@ -313,7 +359,11 @@ TEST_F (PluginState, TheTwoSceneFlagsReadTheirTextTheirOwnWay)
 
 TEST_F (PluginState, ColourTextIsReadAsItsHexadecimalDigits)
 {
-    struct Case { const char* text; juce::uint32 argb; };
+    struct Case
+    {
+        const char* text;
+        juce::uint32 argb;
+    };
     for (auto c : { Case { "0xFF00ff00", 0xff00ff00u }, Case { "ff", 0x000000ffu }, Case { "xyz", 0u },
                     Case { " ff-0b-72-f2 ", 0xff0b72f2u }, Case { "123456789", 0x23456789u } })
     {
@@ -335,7 +385,7 @@ juce::String manyChildren (int pairs)
     xml << "<Gain>0.33</Gain></Root>";
     return xml.toString();
 }
-} // namespace
+}   // namespace
 
 TEST_F (PluginState, ThousandsOfChildrenAreReadInOrderUpToTheLimit)
 {
@@ -391,7 +441,8 @@ std::vector<DamagedBlock> damagedBlocks (const juce::MemoryBlock& valid)
         { "wrong magic", withByte (valid, 0, 'W') },
         { "length 0", withByte (withByte (withByte (withByte (valid, 4, 0), 5, 0), 6, 0), 7, 0) },
         { "negative length", withByte (valid, 7, (char) 0x80) },
-        { "length -1", withByte (withByte (withByte (withByte (valid, 4, (char) 0xff), 5, (char) 0xff), 6, (char) 0xff), 7, (char) 0xff) },
+        { "length -1", withByte (withByte (withByte (withByte (valid, 4, (char) 0xff), 5, (char) 0xff), 6, (char) 0xff),
+                                 7, (char) 0xff) },
         { "cut short", firstBytes (valid, valid.getSize() / 2) },
         { "zero byte inside the text", withByte (valid, 40, 0) },
         { "invalid UTF-8", labelled ("\xff") },
@@ -403,7 +454,8 @@ std::vector<DamagedBlock> damagedBlocks (const juce::MemoryBlock& valid)
         { "mismatched nesting", blockWith (root + "<Ele>", (int) root.size() + 5) },
         { "text before the root", blockWith ("x" + root + "</Root>", (int) root.size() + 8) },
         { "no root", blockWith ("  <!-- nothing -->  ", 20) },
-        { "document type with entities", blockWith ("<!DOCTYPE r [<!ENTITY a \"&a;&a;\">]>" + root + "&a;</Root>", 100) },
+        { "document type with entities",
+          blockWith ("<!DOCTYPE r [<!ENTITY a \"&a;&a;\">]>" + root + "&a;</Root>", 100) },
         { "undeclared entity", labelled ("&foo;") },
         { "entity without semicolon", labelled ("&amp") },
         { "entity of markup", labelled ("&<a>;") },
@@ -421,7 +473,7 @@ std::vector<DamagedBlock> damagedBlocks (const juce::MemoryBlock& valid)
         { "one level too deep", blockWith (justTooDeep, (int) justTooDeep.size()) },
     };
 }
-} // namespace
+}   // namespace
 
 TEST_F (PluginState, ADamagedBlockChangesNothingAndRaisesNoFlag)
 {
@@ -459,16 +511,22 @@ struct ReportedValues : juce::AudioProcessorListener
     std::array<float, 6> values { -1, -1, -1, -1, -1, -1 };
     int reports = 0;
 };
-} // namespace
+}   // namespace
 
 TEST_F (PluginState, ARestoreReportsEveryParameterValueToTheHost)
 {
     // Hosts cache parameter values; after a restore each must hear the restored one, including
     // values the block leaves as they were and values outside 0..1, which are kept as given.
-    struct Case { const char* what; const char* document; std::array<float, 6> reported; };
+    struct Case
+    {
+        const char* what;
+        const char* document;
+        std::array<float, 6> reported;
+    };
     const Case cases[] = {
-        { "every value", "<Root><Gain>0.25</Gain><Azi>0.125</Azi><Ele>0.75</Ele><Dist>0.5</Dist><Width>1</Width>"
-                         "<widgetIsVisible>0</widgetIsVisible></Root>",
+        { "every value",
+          "<Root><Gain>0.25</Gain><Azi>0.125</Azi><Ele>0.75</Ele><Dist>0.5</Dist><Width>1</Width>"
+          "<widgetIsVisible>0</widgetIsVisible></Root>",
           { 0.125f, 0.75f, 0.5f, 1.0f, 0.25f, 0.0f } },
         { "only the azimuth", "<Root><Azi>1.5</Azi></Root>", { 1.5f, 0.5f, 0.25f, 0.0f, 0.9f, 1.0f } },
         { "no children", "<Root/>", { 0.5f, 0.5f, 0.25f, 0.0f, 0.9f, 1.0f } },
@@ -513,19 +571,27 @@ TEST_F (PluginState, NoDataAndNegativeSizesAreIgnored)
 TEST_F (PluginState, TheTextIsTheFirstLengthBytesOrWhatThereIs)
 {
     const std::string xml = "<Root><Gain>0.3</Gain></Root>";
-    struct Case { const char* what; std::string bytes; int length; bool restores; };
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        int length;
+        bool restores;
+    };
     const auto nested = gainNested (StateBlock::maxDepth);
 
-    for (const auto& c : { Case { "length beyond the data, no zero byte", xml, 1000, true },
-                           Case { "length beyond the data, cut inside", xml.substr (0, 20), 1000, false },
-                           Case { "junk after the length", xml + "\xff\xfe junk <", (int) xml.size(), true },
-                           Case { "junk after the root", xml + "junk <", (int) xml.size() + 6, true },
-                           Case { "length one short", xml, (int) xml.size() - 1, false },
-                           Case { "declaration, comments, CDATA and line breaks",
-                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- saved -->\n<Root>\n  <Gain><![CDATA[0.3]]></Gain>\n</Root>\n", 1000, true },
-                           Case { "maximum depth", nested, (int) nested.size(), true },
-                           Case { "an empty root", "<Root/>", 7, true },
-                           Case { "any root tag", "<Preset><Gain>0.3</Gain></Preset>", 1000, true } })
+    for (const auto& c :
+         { Case { "length beyond the data, no zero byte", xml, 1000, true },
+           Case { "length beyond the data, cut inside", xml.substr (0, 20), 1000, false },
+           Case { "junk after the length", xml + "\xff\xfe junk <", (int) xml.size(), true },
+           Case { "junk after the root", xml + "junk <", (int) xml.size() + 6, true },
+           Case { "length one short", xml, (int) xml.size() - 1, false },
+           Case { "declaration, comments, CDATA and line breaks",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- saved -->\n<Root>\n  "
+                  "<Gain><![CDATA[0.3]]></Gain>\n</Root>\n",
+                  1000, true },
+           Case { "maximum depth", nested, (int) nested.size(), true }, Case { "an empty root", "<Root/>", 7, true },
+           Case { "any root tag", "<Preset><Gain>0.3</Gain></Preset>", 1000, true } })
     {
         CorvaneAudioProcessor p;
         clearFlags (p);

@@ -28,7 +28,7 @@ void clearFlags (CorvaneAudioProcessor& p)
     p.guiNeedsRefresh = false;
     p.sceneNeedsRefresh = false;
 }
-} // namespace
+}   // namespace
 
 TEST (Processor, NewInstanceReportsItsDefaults)
 {
@@ -56,7 +56,7 @@ TEST (Processor, NewInstanceReportsItsDefaults)
     EXPECT_EQ (p.encoders[7].wWeight, 1.0f);
     EXPECT_EQ (p.encoders[7].exponent, 0.0f);
     EXPECT_FLOAT_EQ (p.encoders[7].distanceGain, 0.5f);
-    EXPECT_NEAR (p.encoders[0].outputTarget (3), 0.5f, 1.0e-6f); // X in ambiX
+    EXPECT_NEAR (p.encoders[0].outputTarget (3), 0.5f, 1.0e-6f);   // X in ambiX
 }
 
 TEST (Processor, FixedAnswers)
@@ -115,7 +115,10 @@ TEST (Processor, BadParameterInputIsIgnoredButFiniteValuesAreKeptAsGiven)
 TEST (Processor, GainInDecibels)
 {
     CorvaneAudioProcessor p;
-    struct Case { float v, linear; };
+    struct Case
+    {
+        float v, linear;
+    };
     for (auto c : { Case { 0.0f, 0.0000316228f }, Case { 0.9f, 1.0f }, Case { 1.0f, 3.1622777f }, Case { 0.7f, 0.1f } })
     {
         p.setParameter (4, c.v);
@@ -172,10 +175,10 @@ TEST (Processor, WidthSpreadsTheConfigurationsAnglesAroundTheAzimuth)
     EXPECT_NEAR (encodedAzimuth (p, 1), 0.0f, 1.0e-6f);
 
     p.setParameter (3, 1.0f);
-    EXPECT_NEAR (encodedAzimuth (p, 0), 0.25f, 1.0e-6f);    // left is counter-clockwise positive
+    EXPECT_NEAR (encodedAzimuth (p, 0), 0.25f, 1.0e-6f);   // left is counter-clockwise positive
     EXPECT_NEAR (encodedAzimuth (p, 1), -0.25f, 1.0e-6f);
 
-    p.setParameter (0, 0.75f);     // 90 degrees to the right turns the pair clockwise
+    p.setParameter (0, 0.75f);   // 90 degrees to the right turns the pair clockwise
     EXPECT_NEAR (encodedAzimuth (p, 0), 0.0f, 1.0e-6f);
     EXPECT_NEAR (std::abs (encodedAzimuth (p, 1)), 0.5f, 1.0e-6f);
 
@@ -247,7 +250,7 @@ TEST (Processor, InputConfigurationsAndDetection)
     EXPECT_EQ (p.currentInputConfiguration().angles[7], 90.0f);
     EXPECT_EQ (p.activeChannelCount.load(), 2);   // the audio callback cross-fades to it
 
-    p.setInputConfiguration (42);                 // unknown ids take the Mono row
+    p.setInputConfiguration (42);   // unknown ids take the Mono row
     EXPECT_EQ (p.inputConfigID.load(), 42);
     EXPECT_EQ (p.numConfigChannels.load(), 1);
     EXPECT_EQ (p.numSources.load(), 2);

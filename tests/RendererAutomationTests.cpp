@@ -15,7 +15,7 @@
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr int frames = 48000;       // one second of audio
+constexpr int frames = 48000;   // one second of audio
 constexpr int hostBlock = 512;
 constexpr int piece = 32;
 
@@ -98,18 +98,15 @@ std::array<float, 4> settledGains (const Position& at, int attenuation)
 }
 
 /** 0 before t0, 1 after t1, linear between. */
-double ramp (double t, double t0, double t1)
-{
-    return t <= t0 ? 0.0 : t >= t1 ? 1.0 : (t - t0) / (t1 - t0);
-}
+double ramp (double t, double t0, double t1) { return t <= t0 ? 0.0 : t >= t1 ? 1.0 : (t - t0) / (t1 - t0); }
 
 struct Trajectory
 {
     const char* name;
     const char* csv;
-    int attenuation;                                 // --attenuation
-    bool hasPath;                                    // false for a jump: no path to follow
-    std::function<Position (double seconds)> at;     // the same movement, written out here
+    int attenuation;                                               // --attenuation
+    bool hasPath;                                                  // false for a jump: no path to follow
+    std::function<Position (double seconds)> at;                   // the same movement, written out here
     std::function<void (const juce::AudioBuffer<float>&)> shape;   // what the movement must look like
 };
 
@@ -123,9 +120,13 @@ int firstFrameWithSign (const juce::AudioBuffer<float>& audio, int ch, int from,
 }
 
 const Trajectory trajectories[] = {
-    { "a step from front to the right at 0.5 s",
-      "time,azimuth\n0.5,0\n0.50001,90\n", 0, false,
-      [] (double t) { Position p; p.azimuth = t <= 0.5 ? 0.0 : 90.0 * ramp (t, 0.5, 0.50001); return p; },
+    { "a step from front to the right at 0.5 s", "time,azimuth\n0.5,0\n0.50001,90\n", 0, false,
+      [] (double t)
+      {
+          Position p;
+          p.azimuth = t <= 0.5 ? 0.0 : 90.0 * ramp (t, 0.5, 0.50001);
+          return p;
+      },
       [] (const juce::AudioBuffer<float>& a)
       {
           // The step reaches the engine at the first piece after it (frame 24032) and the glide
@@ -136,9 +137,13 @@ const Trajectory trajectories[] = {
           EXPECT_NEAR (fraction, 1.0 - std::exp (-1.0), 0.02);
           EXPECT_LT (a.getSample (chY, 24032), 0.0f);
       } },
-    { "a ramp from -90 to +90 degrees: Y changes sign halfway",
-      "time,azimuth\n0.25,-90\n0.75,90\n", 0, true,
-      [] (double t) { Position p; p.azimuth = -90.0 + 180.0 * ramp (t, 0.25, 0.75); return p; },
+    { "a ramp from -90 to +90 degrees: Y changes sign halfway", "time,azimuth\n0.25,-90\n0.75,90\n", 0, true,
+      [] (double t)
+      {
+          Position p;
+          p.azimuth = -90.0 + 180.0 * ramp (t, 0.25, 0.75);
+          return p;
+      },
       [] (const juce::AudioBuffer<float>& a)
       {
           // Left (Y positive) to right (Y negative), through the front (X positive).
@@ -149,9 +154,14 @@ const Trajectory trajectories[] = {
           EXPECT_EQ (firstFrameWithSign (a, chY, crossing, true), -1);
           EXPECT_GT (a.getSample (chX, crossing), 0.99f * a.getMagnitude (chX, 0, a.getNumSamples()));
       } },
-    { "a wrap from -170 to 170 degrees passes behind: X negative throughout",
-      "time,azimuth\n0.25,-170\n0.75,170\n", 0, true,
-      [] (double t) { Position p; p.azimuth = -170.0 - 20.0 * ramp (t, 0.25, 0.75); return p; },
+    { "a wrap from -170 to 170 degrees passes behind: X negative throughout", "time,azimuth\n0.25,-170\n0.75,170\n", 0,
+      true,
+      [] (double t)
+      {
+          Position p;
+          p.azimuth = -170.0 - 20.0 * ramp (t, 0.25, 0.75);
+          return p;
+      },
       [] (const juce::AudioBuffer<float>& a)
       {
           EXPECT_EQ (firstFrameWithSign (a, chX, 0, true), -1);
@@ -161,14 +171,20 @@ const Trajectory trajectories[] = {
       } },
     { "azimuth_unwrapped from -170 to 170 degrees goes the long way, through the front",
       "time,azimuth_unwrapped\n0.25,-170\n0.75,170\n", 0, true,
-      [] (double t) { Position p; p.azimuth = -170.0 + 340.0 * ramp (t, 0.25, 0.75); return p; },
-      [] (const juce::AudioBuffer<float>& a)
+      [] (double t)
       {
-          EXPECT_GT (a.getSample (chX, 24000 + 200), 0.0f);
-      } },
-    { "two turns to the right from an unwrapped column",
-      "time,azimuth_unwrapped\n0,0\n0.9,720\n", 0, true,
-      [] (double t) { Position p; p.azimuth = 720.0 * ramp (t, 0.0, 0.9); return p; },
+          Position p;
+          p.azimuth = -170.0 + 340.0 * ramp (t, 0.25, 0.75);
+          return p;
+      },
+      [] (const juce::AudioBuffer<float>& a) { EXPECT_GT (a.getSample (chX, 24000 + 200), 0.0f); } },
+    { "two turns to the right from an unwrapped column", "time,azimuth_unwrapped\n0,0\n0.9,720\n", 0, true,
+      [] (double t)
+      {
+          Position p;
+          p.azimuth = 720.0 * ramp (t, 0.0, 0.9);
+          return p;
+      },
       [] (const juce::AudioBuffer<float>& a)
       {
           int signChanges = 0;
@@ -179,7 +195,13 @@ const Trajectory trajectories[] = {
       } },
     { "a distance ramp from 1 to 4 m with attenuation, elevation held from the file",
       "time,distance,elevation\n0.2,1,30\n0.8,4,30\n", 1, true,
-      [] (double t) { Position p; p.distance = 1.0 + 3.0 * ramp (t, 0.2, 0.8); p.elevation = 30.0; return p; },
+      [] (double t)
+      {
+          Position p;
+          p.distance = 1.0 + 3.0 * ramp (t, 0.2, 0.8);
+          p.elevation = 30.0;
+          return p;
+      },
       [] (const juce::AudioBuffer<float>& a)
       {
           // Further away is quieter all along the ramp, never louder.
@@ -187,13 +209,16 @@ const Trajectory trajectories[] = {
               ASSERT_LE (a.getSample (chW, s), a.getSample (chW, s - 1)) << "frame " << s;
           EXPECT_LT (a.getSample (chW, 47999), 0.8f * a.getSample (chW, 0));
       } },
-    { "a gain ramp from -20 to 0 dB with the width changing",
-      "time,gain,width\n0.1,-20,0\n0.9,0,100\n", 0, true,
-      [] (double t) { Position p; p.gain = -20.0 + 20.0 * ramp (t, 0.1, 0.9); p.width = 100.0 * ramp (t, 0.1, 0.9); return p; },
-      [] (const juce::AudioBuffer<float>& a)
+    { "a gain ramp from -20 to 0 dB with the width changing", "time,gain,width\n0.1,-20,0\n0.9,0,100\n", 0, true,
+      [] (double t)
       {
-          EXPECT_NEAR (a.getSample (chW, 47999) / a.getSample (chW, 0), 10.0f, 0.01f);
-      } },
+          Position p;
+          p.gain = -20.0 + 20.0 * ramp (t, 0.1, 0.9);
+          p.width = 100.0 * ramp (t, 0.1, 0.9);
+          return p;
+      },
+      [] (const juce::AudioBuffer<float>& a)
+      { EXPECT_NEAR (a.getSample (chW, 47999) / a.getSample (chW, 0), 10.0f, 0.01f); } },
 };
 
 class RendererAutomation : public testing::Test
@@ -218,14 +243,15 @@ protected:
         for (int s = 0; s < frames; ++s)
             audio.setSample (0, s, 1.0f);
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (input.createOutputStream().release(), rate, 1, 32, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (input.createOutputStream().release(), rate, 1, 32, {}, 0));
         writer->writeFromAudioSampleBuffer (audio, 0, frames);
         return input;
     }
 
     juce::File folder;
 };
-} // namespace
+}   // namespace
 
 TEST_F (RendererAutomation, TrajectoriesMatchAHostedProcessorAndTheEncodersGains)
 {
@@ -236,8 +262,9 @@ TEST_F (RendererAutomation, TrajectoriesMatchAHostedProcessorAndTheEncodersGains
         const auto keyframes = file ("keyframes.csv");
         ASSERT_TRUE (keyframes.replaceWithText (trajectory.csv));
         const auto output = file ("out.wav");
-        const auto run = runRenderer ({ "--quiet", "--attenuation", juce::String (trajectory.attenuation), "--automation",
-                                        keyframes.getFullPathName(), input.getFullPathName(), output.getFullPathName() });
+        const auto run =
+            runRenderer ({ "--quiet", "--attenuation", juce::String (trajectory.attenuation), "--automation",
+                           keyframes.getFullPathName(), input.getFullPathName(), output.getFullPathName() });
         ASSERT_EQ (run.exitCode, 0) << run.text;
         const auto rendered = readWav (output);
         ASSERT_EQ (rendered.getNumChannels(), 4);
@@ -259,7 +286,8 @@ TEST_F (RendererAutomation, TrajectoriesMatchAHostedProcessorAndTheEncodersGains
             for (int offset = 0; offset < n; offset += piece)
             {
                 setPosition (*p, trajectory.at ((start + offset) / rate));
-                juce::AudioBuffer<float> part (block.getArrayOfWritePointers(), 4, offset, std::min (piece, n - offset));
+                juce::AudioBuffer<float> part (block.getArrayOfWritePointers(), 4, offset,
+                                               std::min (piece, n - offset));
                 p->processBlock (part, midi);
             }
             for (int k = 0; k < 4; ++k)
@@ -298,13 +326,17 @@ TEST_F (RendererAutomation, TrajectoriesMatchAHostedProcessorAndTheEncodersGains
 
         // The pieces fall on the same frames whatever the block size: the same bits.
         const auto odd = file ("odd.wav");
-        ASSERT_EQ (runRenderer ({ "--quiet", "--block-size", "300", "--attenuation", juce::String (trajectory.attenuation),
-                                  "--automation", keyframes.getFullPathName(), input.getFullPathName(), odd.getFullPathName() })
-                       .exitCode, 0);
+        ASSERT_EQ (runRenderer ({ "--quiet", "--block-size", "300", "--attenuation",
+                                  juce::String (trajectory.attenuation), "--automation", keyframes.getFullPathName(),
+                                  input.getFullPathName(), odd.getFullPathName() })
+                       .exitCode,
+                   0);
         const auto oddRendered = readWav (odd);
         ASSERT_EQ (oddRendered.getNumSamples(), frames);
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ (std::memcmp (oddRendered.getReadPointer (k), rendered.getReadPointer (k), sizeof (float) * (size_t) frames), 0)
+            EXPECT_EQ (std::memcmp (oddRendered.getReadPointer (k), rendered.getReadPointer (k),
+                                    sizeof (float) * (size_t) frames),
+                       0)
                 << "channel " << k + 1 << " with blocks of 300";
     }
 }
@@ -322,7 +354,8 @@ TEST_F (RendererAutomation, BadKeyframeFilesAreRefusedWithTheirLineAndColumnBefo
         { "no time column", "azimuth,gain\n10,0\n", "line 1: the header has no column \"time\"" },
         { "nothing to automate", "time\n0\n1\n", "line 1: the header names no value" },
         { "column named twice", "time,gain,gain\n0,0,0\n", "line 1, column 3 (gain): the column is named twice" },
-        { "both azimuth columns", "time,azimuth,azimuth_unwrapped\n0,0,0\n", "line 1, column 3 (azimuth_unwrapped): give azimuth or" },
+        { "both azimuth columns", "time,azimuth,azimuth_unwrapped\n0,0,0\n",
+          "line 1, column 3 (azimuth_unwrapped): give azimuth or" },
         { "empty header field", "time,,gain\n0,0,0\n", "line 1, column 2: the header names no column" },
         { "non-numeric value", "time,azimuth\n0,10\n1,left\n", "line 3, column 2 (azimuth): \"left\" is not a number" },
         { "trailing text", "time,gain\n0,-6dB\n", "line 2, column 2 (gain): \"-6dB\" is not a number" },
@@ -334,10 +367,12 @@ TEST_F (RendererAutomation, BadKeyframeFilesAreRefusedWithTheirLineAndColumnBefo
         { "a time twice", "gain,time\n0,0\n-3,0\n", "line 3, column 2 (time): the time 0 is not after" },
         { "negative time", "time,gain\n-1,0\n", "line 2, column 1 (time): the time -1 is before the start" },
         { "out of range", "time,distance\n0,1\n1,5\n", "line 3, column 2 (distance): 5 is outside 0..4 metres" },
-        { "azimuth beyond a half turn", "time,azimuth\n0,270\n", "line 2, column 2 (azimuth): 270 is outside -180..180" },
+        { "azimuth beyond a half turn", "time,azimuth\n0,270\n",
+          "line 2, column 2 (azimuth): 270 is outside -180..180" },
         { "too many values", "time,azimuth\n0,1,2\n", "line 2: 3 values for 2 columns" },
         { "too few values", "time,azimuth,gain\n0,1\n", "line 2: 2 values for 3 columns" },
-        { "comments and blank lines count", "# moves\n\ntime,azimuth\n0,0\nsoon,10\n", "line 5, column 1 (time): \"soon\" is not a number" },
+        { "comments and blank lines count", "# moves\n\ntime,azimuth\n0,0\nsoon,10\n",
+          "line 5, column 1 (time): \"soon\" is not a number" },
         { "header only", "time,azimuth\n", "has a header but no keyframes" },
         { "empty file", "", "is empty" },
     };
@@ -352,7 +387,8 @@ TEST_F (RendererAutomation, BadKeyframeFilesAreRefusedWithTheirLineAndColumnBefo
         ASSERT_TRUE (keyframes.replaceWithText (c.csv));
         for (const bool demo : { false, true })
         {
-            juce::StringArray arguments { "--automation", keyframes.getFullPathName(), "--save-state", state.getFullPathName() };
+            juce::StringArray arguments { "--automation", keyframes.getFullPathName(), "--save-state",
+                                          state.getFullPathName() };
             if (demo)
                 arguments.add ("--demo");
             else
@@ -366,18 +402,20 @@ TEST_F (RendererAutomation, BadKeyframeFilesAreRefusedWithTheirLineAndColumnBefo
             EXPECT_EQ (run.text.trimEnd().indexOfChar ('\n'), -1) << "one line: " << run.text;
             EXPECT_FALSE (output.exists());
             EXPECT_FALSE (state.exists());
-            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2) << "only the input and the keyframes";
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2)
+                << "only the input and the keyframes";
         }
     }
 
     // A file that is not there, or not text.
-    const auto missing = runRenderer ({ "--automation", file ("none.csv").getFullPathName(), input.getFullPathName(),
-                                        output.getFullPathName() });
+    const auto missing = runRenderer (
+        { "--automation", file ("none.csv").getFullPathName(), input.getFullPathName(), output.getFullPathName() });
     EXPECT_EQ (missing.exitCode, 2);
     EXPECT_TRUE (missing.text.contains ("no such file")) << missing.text;
     const char binary[] = { 't', 'i', 'm', 'e', ',', 'g', 'a', 'i', 'n', '\n', '0', ',', '\xff', '\xfe', '\n' };
     ASSERT_TRUE (keyframes.replaceWithData (binary, sizeof (binary)));
-    const auto notText = runRenderer ({ "--automation", keyframes.getFullPathName(), input.getFullPathName(), output.getFullPathName() });
+    const auto notText = runRenderer (
+        { "--automation", keyframes.getFullPathName(), input.getFullPathName(), output.getFullPathName() });
     EXPECT_EQ (notText.exitCode, 2);
     EXPECT_TRUE (notText.text.contains ("not a text (UTF-8) file")) << notText.text;
     EXPECT_FALSE (output.exists());
@@ -399,9 +437,14 @@ TEST_F (RendererAutomation, CommandLinesThatCannotWorkAreRefused)
         const char* expected;
     };
     const Case cases[] = {
-        { { "--demo-moving", "--automation", keyframes.getFullPathName(), output.getFullPathName() }, 2, "--demo-moving brings its own" },
-        { { "--automation", keyframes.getFullPathName(), "--save-state", file ("s.bin").getFullPathName() }, 2, "--automation needs a render" },
-        { { "--automation", keyframes.getFullPathName(), input.getFullPathName(), keyframes.getFullPathName() }, 1,
+        { { "--demo-moving", "--automation", keyframes.getFullPathName(), output.getFullPathName() },
+          2,
+          "--demo-moving brings its own" },
+        { { "--automation", keyframes.getFullPathName(), "--save-state", file ("s.bin").getFullPathName() },
+          2,
+          "--automation needs a render" },
+        { { "--automation", keyframes.getFullPathName(), input.getFullPathName(), keyframes.getFullPathName() },
+          1,
           "OUTPUT is the same file as the --automation file" },
         { { "--automation" }, 2, "--automation needs a value" },
     };
@@ -425,20 +468,24 @@ TEST_F (RendererAutomation, SpreadsheetExportsReadLikePlainFilesAndMissingColumn
     const auto plain = file ("plain.csv");
     const auto exported = file ("exported.csv");   // written with CRLF
     ASSERT_TRUE (plain.replaceWithText ("time,azimuth,gain\n0.1,-30,0\n0.6,120,-12\n", false, false, "\n"));
-    ASSERT_TRUE (exported.replaceWithText (juce::String (juce::CharPointer_UTF8 ("\xef\xbb\xbf"))
-                                           + "# exported\r\n\"Gain\" , \"time\",\"AZIMUTH\"\r\n0,0.1,-30\r\n\r\n -12 , 0.6 , 120 \r\n"));
+    ASSERT_TRUE (exported.replaceWithText (
+        juce::String (juce::CharPointer_UTF8 ("\xef\xbb\xbf")) +
+        "# exported\r\n\"Gain\" , \"time\",\"AZIMUTH\"\r\n0,0.1,-30\r\n\r\n -12 , 0.6 , 120 \r\n"));
 
     const juce::StringArray common { "--quiet", "--elevation", "20", "--width", "50", "--layout", "Mono" };
     auto first = common, second = common;
-    first.addArray ({ "--automation", plain.getFullPathName(), input.getFullPathName(), file ("a.wav").getFullPathName() });
-    second.addArray ({ "--automation", exported.getFullPathName(), input.getFullPathName(), file ("b.wav").getFullPathName() });
+    first.addArray (
+        { "--automation", plain.getFullPathName(), input.getFullPathName(), file ("a.wav").getFullPathName() });
+    second.addArray (
+        { "--automation", exported.getFullPathName(), input.getFullPathName(), file ("b.wav").getFullPathName() });
     ASSERT_EQ (runRenderer (first).exitCode, 0);
     ASSERT_EQ (runRenderer (second).exitCode, 0);
     const auto a = readWav (file ("a.wav")), b = readWav (file ("b.wav"));
     ASSERT_EQ (a.getNumSamples(), frames);
     ASSERT_EQ (b.getNumSamples(), frames);
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ (std::memcmp (a.getReadPointer (k), b.getReadPointer (k), sizeof (float) * (size_t) frames), 0) << "channel " << k + 1;
+        EXPECT_EQ (std::memcmp (a.getReadPointer (k), b.getReadPointer (k), sizeof (float) * (size_t) frames), 0)
+            << "channel " << k + 1;
 
     // The elevation the file leaves out is the option's all along: Z holds its settled gain at
     // 20 degrees up relative to W wherever the movement rests.

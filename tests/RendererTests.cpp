@@ -98,7 +98,7 @@ protected:
 
     juce::File folder;
 };
-} // namespace
+}   // namespace
 
 TEST_F (Renderer, OutputIsTheEnginesOwnRenderAtTheSetPosition)
 {
@@ -108,8 +108,8 @@ TEST_F (Renderer, OutputIsTheEnginesOwnRenderAtTheSetPosition)
     juce::WavAudioFormat wav;
     writeAudio (input, wav, signal, 32);
 
-    const auto run = runRenderer ({ "--azimuth", "30", "--elevation=10", "--distance", "2", "--width", "100", "--gain", "-6",
-                                    "--attenuation", "2", "--format", "fuma", "--block-size", "300", "--quiet",
+    const auto run = runRenderer ({ "--azimuth", "30", "--elevation=10", "--distance", "2", "--width", "100", "--gain",
+                                    "-6", "--attenuation", "2", "--format", "fuma", "--block-size", "300", "--quiet",
                                     input.getFullPathName(), output.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.text;
     EXPECT_TRUE (run.text.isEmpty()) << run.text;
@@ -140,7 +140,9 @@ TEST_F (Renderer, OutputIsTheEnginesOwnRenderAtTheSetPosition)
             block.copyFrom (ch, 0, signal, ch, start, 300);
         p->processBlock (block, midi);
         for (int k = 0; k < 4; ++k)
-            ASSERT_EQ (std::memcmp (block.getReadPointer (k), rendered.audio.getReadPointer (k, start), 300 * sizeof (float)), 0)
+            ASSERT_EQ (
+                std::memcmp (block.getReadPointer (k), rendered.audio.getReadPointer (k, start), 300 * sizeof (float)),
+                0)
                 << "channel " << k + 1 << ", block at " << start;
     }
 }
@@ -155,8 +157,8 @@ TEST_F (Renderer, FirstSampleIsAlreadyAtThePosition)
     juce::WavAudioFormat wav;
     writeAudio (file ("impulse.wav"), wav, impulse, 32);
 
-    const auto run = runRenderer ({ "--azimuth", "90", "--quiet", file ("impulse.wav").getFullPathName(),
-                                    file ("b.wav").getFullPathName() });
+    const auto run = runRenderer (
+        { "--azimuth", "90", "--quiet", file ("impulse.wav").getFullPathName(), file ("b.wav").getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.text;
     const auto rendered = readWav (file ("b.wav"));
     ASSERT_EQ (rendered.audio.getNumChannels(), 4);
@@ -181,14 +183,17 @@ TEST_F (Renderer, ReadsWavAiffAndFlacAlikeAndWritesTheRequestedBits)
     for (const char* name : { "in.wav", "in.aiff", "in.flac" })
     {
         const auto out = file ((juce::String (name) + ".out.wav").toRawUTF8());
-        const auto run = runRenderer ({ "--width", "50", "--quiet", file (name).getFullPathName(), out.getFullPathName() });
+        const auto run =
+            runRenderer ({ "--width", "50", "--quiet", file (name).getFullPathName(), out.getFullPathName() });
         ASSERT_EQ (run.exitCode, 0) << name << ": " << run.text;
         outputs.push_back (readWav (out));
         EXPECT_EQ (outputs.back().sampleRate, 44100.0) << name;
     }
     for (size_t i = 1; i < outputs.size(); ++i)
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ (std::memcmp (outputs[0].audio.getReadPointer (k), outputs[i].audio.getReadPointer (k), 2000 * sizeof (float)), 0);
+            EXPECT_EQ (std::memcmp (outputs[0].audio.getReadPointer (k), outputs[i].audio.getReadPointer (k),
+                                    2000 * sizeof (float)),
+                       0);
 
     const auto run = runRenderer ({ "--width", "50", "--bits", "16", "--quiet", file ("in.wav").getFullPathName(),
                                     file ("16.wav").getFullPathName() });
@@ -203,7 +208,8 @@ TEST_F (Renderer, ReadsWavAiffAndFlacAlikeAndWritesTheRequestedBits)
 
 TEST_F (Renderer, DemoHelpAndLayoutListNeedNoInput)
 {
-    const auto run = runRenderer ({ "--demo", "--layout", "Stereo", "--width", "100", file ("demo.wav").getFullPathName() });
+    const auto run =
+        runRenderer ({ "--demo", "--layout", "Stereo", "--width", "100", file ("demo.wav").getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.text;
     EXPECT_TRUE (run.text.contains ("\"Stereo\"")) << run.text;   // the summary
     EXPECT_TRUE (run.text.contains ("peak dBFS")) << run.text;
@@ -250,11 +256,17 @@ TEST_F (Renderer, BadInputGetsOneLineAndLeavesEveryFileAsItWas)
         { "unknown option", { "--speed", "2", "{in}", "{out}" }, 2, "unknown option --speed" },
         { "no output", { "{in}" }, 2, "give INPUT and OUTPUT" },
         { "output is the input", { "{in}", "{in}" }, 1, "same file as INPUT" },
-        { "layout needs more channels", { "--layout", "5.1 - L R C Lfe Ls Rs", "{in}", "{out}" }, 1, "needs 6 channels" },
+        { "layout needs more channels",
+          { "--layout", "5.1 - L R C Lfe Ls Rs", "{in}", "{out}" },
+          1,
+          "needs 6 channels" },
         { "output folder missing", { "{in}", "{nofolder}/out.wav" }, 1, "does not exist" },
         { "output is a folder", { "{in}", "{folder}" }, 1, "is a folder" },
         { "state file missing", { "--state", "{missing}", "{in}", "{out}" }, 1, "no such state file" },
-        { "state file not a state block", { "--state", "{text}", "{in}", "{out}" }, 1, "not a readable Orvel Pan state block" },
+        { "state file not a state block",
+          { "--state", "{text}", "{in}", "{out}" },
+          1,
+          "not a readable Orvel Pan state block" },
     };
 
     const auto contentOf = [] (const juce::File& f)
@@ -316,13 +328,16 @@ TEST_F (Renderer, SavedStatesCarrySettingsBetweenSessionsAndRenders)
                          file ("from-state.wav").getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.text;
     run = runRenderer ({ "--quiet", "--azimuth", "45", "--elevation", "9", "--format", "fuma", "--layout", "Stereo",
-                         "--gain", "-6", file ("in.wav").getFullPathName(), file ("from-options.wav").getFullPathName() });
+                         "--gain", "-6", file ("in.wav").getFullPathName(),
+                         file ("from-options.wav").getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.text;
 
     const auto fromState = readWav (file ("from-state.wav")), fromOptions = readWav (file ("from-options.wav"));
     ASSERT_EQ (fromState.audio.getNumSamples(), 2000);
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ (std::memcmp (fromState.audio.getReadPointer (k), fromOptions.audio.getReadPointer (k), 2000 * sizeof (float)), 0)
+        EXPECT_EQ (std::memcmp (fromState.audio.getReadPointer (k), fromOptions.audio.getReadPointer (k),
+                                2000 * sizeof (float)),
+                   0)
             << "channel " << k + 1;
 
     // A render can save the state it used too.

@@ -20,15 +20,15 @@ struct CatalogueEntry
 };
 
 const CatalogueEntry catalogue[] = {
-    { N::polarViewBackground, 556, 503, true },  { N::gridViewBackground, 556, 503, true },
-    { N::fumaChannelOrderLabel, 38, 7, false },  { N::ambixChannelOrderLabel, 38, 7, false },
-    { N::optionsIcon, 22, 22, false },           { N::gridViewIcon, 19, 19, false },
-    { N::polarViewIcon, 19, 19, false },         { N::meterBar, 10, 143, false },
-    { N::meterStrip1, 27, 332, false },          { N::meterStrip2, 27, 332, false },
-    { N::meterStrip3, 27, 332, false },          { N::meterStrip4, 27, 332, false },
-    { N::meterStrip5, 27, 332, false },          { N::greyEyeIcon, 24, 24, false },
-    { N::darkEyeIcon, 24, 24, false },           { N::logoCard, 220, 280, false },
-    { N::silverKnobStrip, 70, 8890, false },     { N::bipolarKnobStrip, 70, 8890, false },
+    { N::polarViewBackground, 556, 503, true }, { N::gridViewBackground, 556, 503, true },
+    { N::fumaChannelOrderLabel, 38, 7, false }, { N::ambixChannelOrderLabel, 38, 7, false },
+    { N::optionsIcon, 22, 22, false },          { N::gridViewIcon, 19, 19, false },
+    { N::polarViewIcon, 19, 19, false },        { N::meterBar, 10, 143, false },
+    { N::meterStrip1, 27, 332, false },         { N::meterStrip2, 27, 332, false },
+    { N::meterStrip3, 27, 332, false },         { N::meterStrip4, 27, 332, false },
+    { N::meterStrip5, 27, 332, false },         { N::greyEyeIcon, 24, 24, false },
+    { N::darkEyeIcon, 24, 24, false },          { N::logoCard, 220, 280, false },
+    { N::silverKnobStrip, 70, 8890, false },    { N::bipolarKnobStrip, 70, 8890, false },
     { N::unipolarKnobStrip, 70, 8890, false },
 };
 
@@ -56,10 +56,7 @@ float meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
 }
 
 // Hue in degrees of a clearly coloured pixel, or -1 for a grey or faint one.
-float hueOf (juce::Colour c)
-{
-    return c.getAlpha() > 128 && c.getSaturation() > 0.4f ? c.getHue() * 360.0f : -1.0f;
-}
+float hueOf (juce::Colour c) { return c.getAlpha() > 128 && c.getSaturation() > 0.4f ? c.getHue() * 360.0f : -1.0f; }
 
 bool isYellowGreen (juce::Colour c)
 {
@@ -73,10 +70,7 @@ bool isLightBlue (juce::Colour c)
     return hue >= 175.0f && hue <= 205.0f;
 }
 
-juce::Image frameOf (const juce::Image& strip, int frame)
-{
-    return strip.getClippedImage ({ 0, frame * 70, 70, 70 });
-}
+juce::Image frameOf (const juce::Image& strip, int frame) { return strip.getClippedImage ({ 0, frame * 70, 70, 70 }); }
 
 bool sameImage (const juce::Image& a, const juce::Image& b)
 {
@@ -86,7 +80,7 @@ bool sameImage (const juce::Image& a, const juce::Image& b)
                 return false;
     return true;
 }
-} // namespace
+}   // namespace
 
 TEST (Resources, EveryCatalogueImageDecodesToItsSizeAndFormat)
 {
@@ -115,7 +109,7 @@ TEST (Resources, AnImageIsDecodedOnceAndShared)
 {
     const auto first = Resources::image (N::bipolarKnobStrip);
     const auto second = Resources::image (N::bipolarKnobStrip);
-    EXPECT_TRUE (first == second); // the same decoded pixels, not a copy
+    EXPECT_TRUE (first == second);   // the same decoded pixels, not a copy
 }
 
 TEST (Resources, RobotoRegularIsEmbeddedAsAFont)
@@ -123,7 +117,7 @@ TEST (Resources, RobotoRegularIsEmbeddedAsAFont)
     const auto roboto = Resources::find (N::robotoRegular);
     ASSERT_NE (roboto.data, nullptr);
     const auto* bytes = static_cast<const unsigned char*> (roboto.data);
-    EXPECT_TRUE (bytes[0] == 0 && bytes[1] == 1 && bytes[2] == 0 && bytes[3] == 0); // TrueType
+    EXPECT_TRUE (bytes[0] == 0 && bytes[1] == 1 && bytes[2] == 0 && bytes[3] == 0);   // TrueType
 
     const auto typeface = juce::Typeface::createSystemTypefaceFor (roboto.data, (size_t) roboto.size);
     ASSERT_NE (typeface, nullptr);
@@ -136,7 +130,7 @@ TEST (Resources, AnUnknownNameGivesNothing)
     EXPECT_EQ (Resources::find ("no such picture").data, nullptr);
     EXPECT_EQ (Resources::find ("no such picture").size, 0);
     EXPECT_TRUE (Resources::image ("no such picture").isNull());
-    EXPECT_TRUE (Resources::image (N::robotoRegular).isNull()); // a font is no image
+    EXPECT_TRUE (Resources::image (N::robotoRegular).isNull());   // a font is no image
 }
 
 //==================================================================================================
@@ -171,18 +165,18 @@ TEST (ResourcesKnobStrips, CentreMarkersSitOnTheirFrames)
     {
         const char* strip;
         int frame;
-        juce::Rectangle<int> area; // where the marker of that strip is printed
+        juce::Rectangle<int> area;   // where the marker of that strip is printed
         bool yellowGreen;
         bool lightBlue;
     };
-    const juce::Rectangle<int> top { 30, 8, 11, 10 };      // 12 o'clock on the value arc
-    const juce::Rectangle<int> minimum { 10, 40, 12, 12 }; // 8 o'clock on the value arc
-    const juce::Rectangle<int> aboveTop { 30, 0, 11, 6 };  // above the silver knob's 12 o'clock
+    const juce::Rectangle<int> top { 30, 8, 11, 10 };        // 12 o'clock on the value arc
+    const juce::Rectangle<int> minimum { 10, 40, 12, 12 };   // 8 o'clock on the value arc
+    const juce::Rectangle<int> aboveTop { 30, 0, 11, 6 };    // above the silver knob's 12 o'clock
     const Case cases[] = {
-        { N::bipolarKnobStrip, 63, top, true, false },     { N::bipolarKnobStrip, 62, top, false, true },
-        { N::bipolarKnobStrip, 64, top, false, true },     { N::bipolarKnobStrip, 30, top, false, true },
-        { N::unipolarKnobStrip, 0, minimum, true, false }, { N::unipolarKnobStrip, 10, minimum, false, true },
-        { N::silverKnobStrip, 63, aboveTop, true, false }, { N::silverKnobStrip, 62, aboveTop, false, false },
+        { N::bipolarKnobStrip, 63, top, true, false },      { N::bipolarKnobStrip, 62, top, false, true },
+        { N::bipolarKnobStrip, 64, top, false, true },      { N::bipolarKnobStrip, 30, top, false, true },
+        { N::unipolarKnobStrip, 0, minimum, true, false },  { N::unipolarKnobStrip, 10, minimum, false, true },
+        { N::silverKnobStrip, 63, aboveTop, true, false },  { N::silverKnobStrip, 62, aboveTop, false, false },
         { N::silverKnobStrip, 64, aboveTop, false, false },
     };
 
@@ -223,7 +217,7 @@ TEST (ResourcesMeters, StripGroovesAndCaptionsSitOnTheirRows)
     struct Strip
     {
         const char* name;
-        std::vector<juce::Range<int>> grooves; // rows, end exclusive
+        std::vector<juce::Range<int>> grooves;   // rows, end exclusive
     };
     const Strip strips[] = {
         { N::meterStrip1, { { 0, 320 } } },
@@ -241,8 +235,8 @@ TEST (ResourcesMeters, StripGroovesAndCaptionsSitOnTheirRows)
         const auto image = Resources::image (strip.name);
         for (int y = 0; y < 332; ++y)
         {
-            const auto inGroove = std::any_of (strip.grooves.begin(), strip.grooves.end(),
-                                               [y] (auto rows) { return rows.contains (y); });
+            const auto inGroove =
+                std::any_of (strip.grooves.begin(), strip.grooves.end(), [y] (auto rows) { return rows.contains (y); });
             for (int x = 0; x < 27; ++x)
             {
                 const auto c = image.getPixelAt (x, y);
@@ -251,13 +245,14 @@ TEST (ResourcesMeters, StripGroovesAndCaptionsSitOnTheirRows)
                 else if (inGroove)
                     ASSERT_TRUE (isTransparent (c)) << x << ", " << y;
                 else
-                    ASSERT_TRUE (c.getAlpha() < 32 || c.getBrightness() > 0.4f) << x << ", " << y; // only captions
+                    ASSERT_TRUE (c.getAlpha() < 32 || c.getBrightness() > 0.4f) << x << ", " << y;   // only captions
             }
         }
 
         // A caption under every row, in the gap below it; the last one in rows 325 to 331.
         for (auto rows : strip.grooves)
-            EXPECT_GT (countPixels (image, juce::Rectangle<int> (0, rows.getEnd(), 27, 16).getIntersection (image.getBounds()),
+            EXPECT_GT (countPixels (image,
+                                    juce::Rectangle<int> (0, rows.getEnd(), 27, 16).getIntersection (image.getBounds()),
                                     isCaption),
                        10);
         EXPECT_EQ (countPixels (image, { 0, 320, 27, 5 }, hasInk), 0);
@@ -282,13 +277,16 @@ TEST (ResourcesMeters, ChannelOrderLettersStartUnderTheOutputMeters)
         // Letters are 7 pixels high, light grey.
         EXPECT_GT (countPixels (label, { 0, 0, 38, 1 }, hasInk), 0);
         EXPECT_GT (countPixels (label, { 0, 6, 38, 1 }, hasInk), 0);
-        EXPECT_EQ (countPixels (label, label.getBounds(), [] (juce::Colour c) {
-                       return c.getAlpha() > 200 && (std::abs (c.getRed() - 0xb2) > 3 || std::abs (c.getBlue() - 0xb8) > 3);
-                   }),
+        EXPECT_EQ (countPixels (label, label.getBounds(),
+                                [] (juce::Colour c) {
+                                    return c.getAlpha() > 200 &&
+                                           (std::abs (c.getRed() - 0xb2) > 3 || std::abs (c.getBlue() - 0xb8) > 3);
+                                }),
                    0);
     }
     // The two orders differ: W X Y Z against W Y Z X.
-    EXPECT_FALSE (sameImage (Resources::image (N::fumaChannelOrderLabel), Resources::image (N::ambixChannelOrderLabel)));
+    EXPECT_FALSE (
+        sameImage (Resources::image (N::fumaChannelOrderLabel), Resources::image (N::ambixChannelOrderLabel)));
 }
 
 //==================================================================================================
@@ -305,7 +303,7 @@ TEST (ResourcesPictures, LogoCardHasItsRedFieldAndRule)
     EXPECT_LT (card.getPixelAt (100, 107).getSaturation(), 0.2f);
     EXPECT_NE (card.getPixelAt (22, 22), red);
     EXPECT_NE (card.getPixelAt (197, 234), red);
-    EXPECT_GT (card.getPixelAt (110, 250).getBrightness(), 0.95f); // white band under the field
+    EXPECT_GT (card.getPixelAt (110, 250).getBrightness(), 0.95f);   // white band under the field
     EXPECT_TRUE (isTransparent (card.getPixelAt (0, 0)));
 }
 
@@ -323,16 +321,16 @@ TEST (ResourcesPictures, IconsShowTheirShapes)
     EXPECT_TRUE (isTransparent (polar.getPixelAt (0, 0)));
 
     const auto gear = Resources::image (N::optionsIcon);
-    EXPECT_TRUE (isTransparent (gear.getPixelAt (11, 11))); // the hole
+    EXPECT_TRUE (isTransparent (gear.getPixelAt (11, 11)));   // the hole
     EXPECT_EQ (gear.getPixelAt (11, 5), juce::Colours::white);
     EXPECT_TRUE (isTransparent (gear.getPixelAt (0, 0)));
 
     const auto greyEye = Resources::image (N::greyEyeIcon);
     const auto darkEye = Resources::image (N::darkEyeIcon);
-    EXPECT_GT (greyEye.getPixelAt (3, 3).getBrightness(), 0.6f); // light-grey tile
+    EXPECT_GT (greyEye.getPixelAt (3, 3).getBrightness(), 0.6f);   // light-grey tile
     EXPECT_GT (darkEye.getPixelAt (3, 3).getBrightness(), 0.6f);
-    EXPECT_NEAR (greyEye.getPixelAt (12, 13).getBrightness(), 0.47f, 0.1f); // grey iris
-    EXPECT_LT (darkEye.getPixelAt (12, 13).getBrightness(), 0.05f);        // black iris
+    EXPECT_NEAR (greyEye.getPixelAt (12, 13).getBrightness(), 0.47f, 0.1f);   // grey iris
+    EXPECT_LT (darkEye.getPixelAt (12, 13).getBrightness(), 0.05f);           // black iris
 }
 
 TEST (ResourcesPictures, BackgroundsPrintTheirFeaturesUnderTheComponents)

@@ -29,7 +29,6 @@ struct FakeWindows
     std::atomic<int> offMessageThread { 0 };   // window calls made on any other thread
 };
 
-
 FakeWindows fakes;
 
 void countIfOffMessageThread()
@@ -98,7 +97,7 @@ bool dispatchUntil (Check check)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     return check();
 }
-} // namespace
+}   // namespace
 
 /** The registry is process-wide: each test installs the stand-in window and leaves the
     defaults behind. Every processor a test makes is gone at its end, and with it the window. */
@@ -288,10 +287,11 @@ TEST_F (SceneRegistryTest, RestoredStateMovesAndShowsTheWindow)
     CorvaneAudioProcessor a, b;
     a.prepareToPlay (48000.0, 512);
 
-    const auto moveAndShow = wrapped ("<Root><transparentWindowX>10</transparentWindowX><transparentWindowY>20</transparentWindowY>"
-                                      "<transparentWindowWidth>300</transparentWindowWidth>"
-                                      "<transparentWindowHeight>200</transparentWindowHeight>"
-                                      "<transparentWindowIsVisible>1</transparentWindowIsVisible></Root>");
+    const auto moveAndShow =
+        wrapped ("<Root><transparentWindowX>10</transparentWindowX><transparentWindowY>20</transparentWindowY>"
+                 "<transparentWindowWidth>300</transparentWindowWidth>"
+                 "<transparentWindowHeight>200</transparentWindowHeight>"
+                 "<transparentWindowIsVisible>1</transparentWindowIsVisible></Root>");
     restore (b, moveAndShow);
     EXPECT_EQ (fakes.live->bounds, juce::Rectangle<int> (10, 20, 300, 200));
     EXPECT_TRUE (fakes.live->visible);
@@ -316,7 +316,12 @@ template <typename Function>
 void onWorkerWhileTheMessageLoopRuns (Function fn)
 {
     std::atomic<bool> finished { false };
-    std::thread worker ([&] { fn(); finished = true; });
+    std::thread worker (
+        [&]
+        {
+            fn();
+            finished = true;
+        });
     while (! finished)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     worker.join();
@@ -324,9 +329,10 @@ void onWorkerWhileTheMessageLoopRuns (Function fn)
 
 bool houseLookIsTheDefault()
 {
-    return dynamic_cast<CorvaneAudioProcessor::TarnwellLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr;
+    return dynamic_cast<CorvaneAudioProcessor::TarnwellLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) !=
+           nullptr;
 }
-} // namespace
+}   // namespace
 
 TEST_F (SceneRegistryTest, SavedBoundsAreConstrainedToTheDisplays)
 {
@@ -342,16 +348,32 @@ TEST_F (SceneRegistryTest, SavedBoundsAreConstrainedToTheDisplays)
         { "on the second display", 2000, 100, 535, 320, { 2000, 100, 535, 320 } },
         { "mostly on the second display, pushed onto it", 1800, 100, 535, 320, { 1920, 100, 535, 320 } },
         { "width 2e9: the display's width", 100, 100, 2000000000, 320, { 0, 100, 1920, 320 } },
-        { "both huge: the nearest display, filled", 2000000000, 2000000000, 2000000000, 2000000000, { 1920, 0, 1280, 1024 } },
+        { "both huge: the nearest display, filled",
+          2000000000,
+          2000000000,
+          2000000000,
+          2000000000,
+          { 1920, 0, 1280, 1024 } },
         { "far right: onto the nearest display", 50000, 100, 535, 320, { 3200 - 535, 100, 535, 320 } },
         { "far up and left", -2000000000, -2000000000, 535, 320, { 0, 0, 535, 320 } },
-        { "limits of int", INT_MIN, INT_MAX, INT_MAX, INT_MIN, { 0, 1080 - SceneRegistry::minimumWindowHeight, 1920, SceneRegistry::minimumWindowHeight } },
-        { "zero and negative size: the minimum", 10, 20, 0, -5, { 10, 20, SceneRegistry::minimumWindowWidth, SceneRegistry::minimumWindowHeight } },
+        { "limits of int",
+          INT_MIN,
+          INT_MAX,
+          INT_MAX,
+          INT_MIN,
+          { 0, 1080 - SceneRegistry::minimumWindowHeight, 1920, SceneRegistry::minimumWindowHeight } },
+        { "zero and negative size: the minimum",
+          10,
+          20,
+          0,
+          -5,
+          { 10, 20, SceneRegistry::minimumWindowWidth, SceneRegistry::minimumWindowHeight } },
         { "below the smaller display", 2500, 1050, 535, 320, { 2500, 1024 - 320, 535, 320 } },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (SceneRegistry::constrainToDisplays (c.x, c.y, c.width, c.height, fakeDisplays), c.expected) << c.what;
+        EXPECT_EQ (SceneRegistry::constrainToDisplays (c.x, c.y, c.width, c.height, fakeDisplays), c.expected)
+            << c.what;
 
     // Without displays (no window system) only the limits apply.
     EXPECT_EQ (SceneRegistry::constrainToDisplays (40, 60, 800, 500, {}), juce::Rectangle<int> (40, 60, 800, 500));
@@ -392,15 +414,17 @@ TEST_F (SceneRegistryTest, AWindowOpenedFromDamagedSettingsFitsTheDisplays)
 TEST_F (SceneRegistryTest, HandingOverWaitsForTheMessageThread)
 {
     std::atomic<bool> ranOnMessageThread { false }, ranBeforeReturning { false };
-    onWorkerWhileTheMessageLoopRuns ([&]
-    {
-        SceneRegistry::runOnMessageThreadAndWait ([&]
+    onWorkerWhileTheMessageLoopRuns (
+        [&]
         {
-            juce::Thread::sleep (20);   // the caller must still be waiting after this
-            ranOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+            SceneRegistry::runOnMessageThreadAndWait (
+                [&]
+                {
+                    juce::Thread::sleep (20);   // the caller must still be waiting after this
+                    ranOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+                });
+            ranBeforeReturning = ranOnMessageThread.load();
         });
-        ranBeforeReturning = ranOnMessageThread.load();
-    });
     EXPECT_TRUE (ranOnMessageThread.load());
     EXPECT_TRUE (ranBeforeReturning.load());
 
@@ -419,12 +443,13 @@ TEST_F (SceneRegistryTest, TheLastInstanceGoingOnAnotherThreadDeletesTheWindowOn
     p->prepareToPlay (48000.0, 512);
     ASSERT_NE (registry.getSceneWindow(), nullptr);
 
-    onWorkerWhileTheMessageLoopRuns ([&]
-    {
-        p.reset();
-        // When the destructor returns, the window is gone and the look handed back.
-        EXPECT_EQ (fakes.destroyed, 1);
-    });
+    onWorkerWhileTheMessageLoopRuns (
+        [&]
+        {
+            p.reset();
+            // When the destructor returns, the window is gone and the look handed back.
+            EXPECT_EQ (fakes.destroyed, 1);
+        });
     EXPECT_EQ (registry.getSceneWindow(), nullptr);
     EXPECT_FALSE (houseLookIsTheDefault());
     EXPECT_EQ (fakes.offMessageThread.load(), 0);
@@ -439,21 +464,22 @@ TEST_F (SceneRegistryTest, InstancesMadeAndDeletedOnOtherThreadsWhileTheSceneRef
     std::vector<std::thread> workers;
 
     for (int w = 0; w < numWorkers; ++w)
-        workers.emplace_back ([w, &finishedWorkers]
-        {
-            juce::Random random (w + 1);
-            for (int i = 0; i < instancesPerWorker; ++i)
+        workers.emplace_back (
+            [w, &finishedWorkers]
             {
-                auto p = std::make_unique<CorvaneAudioProcessor>();
-                p->setParameter (CorvaneAudioProcessor::azimuthIndex, random.nextFloat());
-                p->setWidgetLabel ("worker " + juce::String (w));
-                if (random.nextBool())
-                    p->prepareToPlay (48000.0, 256);   // posts the window's creation
-                std::this_thread::yield();
-                p.reset();
-            }
-            ++finishedWorkers;
-        });
+                juce::Random random (w + 1);
+                for (int i = 0; i < instancesPerWorker; ++i)
+                {
+                    auto p = std::make_unique<CorvaneAudioProcessor>();
+                    p->setParameter (CorvaneAudioProcessor::azimuthIndex, random.nextFloat());
+                    p->setWidgetLabel ("worker " + juce::String (w));
+                    if (random.nextBool())
+                        p->prepareToPlay (48000.0, 256);   // posts the window's creation
+                    std::this_thread::yield();
+                    p.reset();
+                }
+                ++finishedWorkers;
+            });
 
     int ticks = 0;
     while (finishedWorkers.load() < numWorkers)

@@ -19,11 +19,13 @@ struct TargetCase
     const char* what;
     int convention;
     float azimuth, elevation, distance;
-    std::array<float, 4> expectedOutputs; // per output channel, in the convention's order
+    std::array<float, 4> expectedOutputs;   // per output channel, in the convention's order
 };
 
-class EncoderTargets : public testing::TestWithParam<TargetCase> {};
-} // namespace
+class EncoderTargets : public testing::TestWithParam<TargetCase>
+{
+};
+}   // namespace
 
 TEST_P (EncoderTargets, OutputChannelsCarryTheConventionsComponents)
 {
@@ -44,14 +46,16 @@ TEST_P (EncoderTargets, OutputChannelsCarryTheConventionsComponents)
     EXPECT_FLOAT_EQ (e.target[SourceEncoder::Z], e.distanceGain * e.sinElevation);
 }
 
-INSTANTIATE_TEST_SUITE_P (Conventions, EncoderTargets, testing::Values (
-    // FuMa W X Y Z; distance 1 gives d = 10 and gain 0.05 with exponent 1.
-    TargetCase { "FuMa front, far", 0, 0.0f, 0.0f, 1.0f, { 0.035355339f, 0.05f, 0.0f, 0.0f } },
-    // ambiX W Y Z X; a quarter turn is to the left, so Y carries it.
-    TargetCase { "ambiX quarter left", 1, 0.25f, 0.0f, 0.05f, { 0.5f, 0.5f, 0.0f, 0.0f } },
-    TargetCase { "FuMa quarter left", 0, 0.25f, 0.0f, 0.05f, { 0.35355339f, 0.0f, 0.5f, 0.0f } },
-    TargetCase { "ambiX straight up", 1, 0.0f, 0.5f, 0.05f, { 0.5f, 0.0f, 0.5f, 0.0f } },
-    TargetCase { "convention 7 is FuMa", 7, 0.0f, 0.0f, 0.05f, { 0.35355339f, 0.5f, 0.0f, 0.0f } }),
+INSTANTIATE_TEST_SUITE_P (
+    Conventions, EncoderTargets,
+    testing::Values (
+        // FuMa W X Y Z; distance 1 gives d = 10 and gain 0.05 with exponent 1.
+        TargetCase { "FuMa front, far", 0, 0.0f, 0.0f, 1.0f, { 0.035355339f, 0.05f, 0.0f, 0.0f } },
+        // ambiX W Y Z X; a quarter turn is to the left, so Y carries it.
+        TargetCase { "ambiX quarter left", 1, 0.25f, 0.0f, 0.05f, { 0.5f, 0.5f, 0.0f, 0.0f } },
+        TargetCase { "FuMa quarter left", 0, 0.25f, 0.0f, 0.05f, { 0.35355339f, 0.0f, 0.5f, 0.0f } },
+        TargetCase { "ambiX straight up", 1, 0.0f, 0.5f, 0.05f, { 0.5f, 0.0f, 0.5f, 0.0f } },
+        TargetCase { "convention 7 is FuMa", 7, 0.0f, 0.0f, 0.05f, { 0.35355339f, 0.5f, 0.0f, 0.0f } }),
     [] (const testing::TestParamInfo<TargetCase>& p) { return "case" + std::to_string (p.index); });
 
 TEST (SourceEncoder, StartsAtItsDocumentedValues)
@@ -65,7 +69,10 @@ TEST (SourceEncoder, StartsAtItsDocumentedValues)
 
 TEST (SourceEncoder, DistanceLaw)
 {
-    struct Case { float exponent, distance, gain; };
+    struct Case
+    {
+        float exponent, distance, gain;
+    };
     const Case cases[] = {
         { 1.0f / 3.0f, 1.0f, 0.23207944f },
         { 5.0f / 3.0f, 1.0f, 0.010772173f },
@@ -98,7 +105,7 @@ TEST (SourceEncoder, GlideReachesTheTargetAndSnaps)
 {
     SourceEncoder e;
     e.setOutputConvention (1);
-    e.setDistance (0.0f);       // gain 0.5: W target 0.5 in ambiX
+    e.setDistance (0.0f);   // gain 0.5: W target 0.5 in ambiX
     e.target[SourceEncoder::W] = 1.0f;
 
     std::vector<float> in (3000, 1.0f), out (4 * 3000);
@@ -155,9 +162,9 @@ TEST (SourceEncoder, SwitchingConventionGlidesEachOutputChannelToItsNewComponent
 {
     SourceEncoder e;
     e.setDistance (0.0f);
-    e.setAzimuth (0.25f);          // all on Y
+    e.setAzimuth (0.25f);   // all on Y
     e.current = { e.outputTarget (0), e.outputTarget (1), e.outputTarget (2), e.outputTarget (3) };
-    e.setOutputConvention (1);     // Y moves from channel 3 to channel 2
+    e.setOutputConvention (1);   // Y moves from channel 3 to channel 2
     EXPECT_FALSE (e.isSettled());
     EXPECT_NEAR (e.outputTarget (1), 0.5f, 1.0e-6f);
     EXPECT_NEAR (e.outputTarget (2), 0.0f, 1.0e-6f);

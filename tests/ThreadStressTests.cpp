@@ -22,14 +22,14 @@
 namespace
 {
 #if defined(__SANITIZE_THREAD__)
- #define ORVEL_UNDER_SANITIZER 1
+#define ORVEL_UNDER_SANITIZER 1
 #elif defined(__has_feature)
- #if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-  #define ORVEL_UNDER_SANITIZER 1
- #endif
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define ORVEL_UNDER_SANITIZER 1
+#endif
 #endif
 #ifndef ORVEL_UNDER_SANITIZER
- #define ORVEL_UNDER_SANITIZER 0
+#define ORVEL_UNDER_SANITIZER 0
 #endif
 
 /** Rounds per case: enough to meet the narrow windows in an ordinary build, fewer where a
@@ -59,21 +59,22 @@ void runInRounds (int numRounds, const std::vector<Writer>& writers, const std::
     };
 
     for (size_t w = 1; w < writers.size(); ++w)
-        threads.emplace_back ([&, w]
-        {
-            for (int round = 0; round < numRounds; ++round)
+        threads.emplace_back (
+            [&, w]
             {
-                waitUntil ([&] { return released.load (std::memory_order_acquire) >= round; });
-                writers[w] (round);
-                finished.fetch_add (1, std::memory_order_acq_rel);
-            }
-        });
+                for (int round = 0; round < numRounds; ++round)
+                {
+                    waitUntil ([&] { return released.load (std::memory_order_acquire) >= round; });
+                    writers[w](round);
+                    finished.fetch_add (1, std::memory_order_acq_rel);
+                }
+            });
 
     for (int round = 0; round < numRounds; ++round)
     {
         finished.store (0, std::memory_order_relaxed);
         released.store (round, std::memory_order_release);
-        writers[0] (round);
+        writers[0](round);
         waitUntil ([&] { return finished.load (std::memory_order_acquire) >= (int) writers.size() - 1; });
         afterRound (round);
     }
@@ -158,14 +159,11 @@ struct WriterPair
 };
 
 const WriterPair parameterWriterPairs[] = {
-    { "azimuth and width",
-      [] (CorvaneAudioProcessor& p, int r) { p.setParameter (0, spread (r, 0.0f, 1.0f)); },
+    { "azimuth and width", [] (CorvaneAudioProcessor& p, int r) { p.setParameter (0, spread (r, 0.0f, 1.0f)); },
       [] (CorvaneAudioProcessor& p, int r) { p.setParameter (3, spread (r, 0.0f, 1.0f, 0.414214f)); } },
-    { "elevation and distance",
-      [] (CorvaneAudioProcessor& p, int r) { p.setParameter (1, spread (r, 0.0f, 1.0f)); },
+    { "elevation and distance", [] (CorvaneAudioProcessor& p, int r) { p.setParameter (1, spread (r, 0.0f, 1.0f)); },
       [] (CorvaneAudioProcessor& p, int r) { p.setParameter (2, spread (r, 0.0f, 0.5f, 0.414214f)); } },
-    { "distance and attenuation",
-      [] (CorvaneAudioProcessor& p, int r) { p.setParameter (2, spread (r, 0.0f, 1.0f)); },
+    { "distance and attenuation", [] (CorvaneAudioProcessor& p, int r) { p.setParameter (2, spread (r, 0.0f, 1.0f)); },
       [] (CorvaneAudioProcessor& p, int r) { p.setDistanceAttenuationFactor (r % 6); } },
     { "azimuth and input configuration",
       [] (CorvaneAudioProcessor& p, int r) { p.setParameter (0, spread (r, 0.0f, 1.0f)); },
@@ -173,8 +171,7 @@ const WriterPair parameterWriterPairs[] = {
     { "width and output convention",
       [] (CorvaneAudioProcessor& p, int r) { p.setParameter (3, spread (r, 0.0f, 1.0f)); },
       [] (CorvaneAudioProcessor& p, int r) { p.setOutputConfiguration (r % 2); } },
-    { "gain from two threads",
-      [] (CorvaneAudioProcessor& p, int r) { p.setParameter (4, spread (r, 0.0f, 1.0f)); },
+    { "gain from two threads", [] (CorvaneAudioProcessor& p, int r) { p.setParameter (4, spread (r, 0.0f, 1.0f)); },
       [] (CorvaneAudioProcessor& p, int r) { p.setParameter (4, spread (r, 0.0f, 1.0f, 0.414214f)); } },
     { "scene visibility from two threads",
       [] (CorvaneAudioProcessor& p, int r) { p.setParameter (5, r % 2 == 0 ? 0.2f : 0.8f); },
@@ -197,8 +194,16 @@ TEST_P (ParameterWriters, EncoderTargetsFollowTheFinalStoredValues)
     // Each thread sets a burst of values per round, so that the two overlap often.
     Failures failures;
     runInRounds (rounds (10000),
-                 { [&] (int r) { for (int k = 0; k < burst; ++k) pair.first (p, burst * r + k); },
-                   [&] (int r) { for (int k = 0; k < burst; ++k) pair.second (p, burst * r + k); } },
+                 { [&] (int r)
+                   {
+                       for (int k = 0; k < burst; ++k)
+                           pair.first (p, burst * r + k);
+                   },
+                   [&] (int r)
+                   {
+                       for (int k = 0; k < burst; ++k)
+                           pair.second (p, burst * r + k);
+                   } },
                  [&] (int r) { failures.note (r, differenceFromStoredValues (p, reference)); });
 
     EXPECT_EQ (failures.count, 0) << failures.first;
@@ -263,8 +268,16 @@ TEST_P (ConfigurationAgainstDetection, TheConfigurationIsAlwaysOneRow)
 
     Failures failures;
     runInRounds (rounds (4000),
-                 { [&] (int) { for (int k = 0; k < burst; ++k) p->processBlock (buffer, midi); },
-                   [&] (int r) { for (int k = 0; k < burst; ++k) c.change (*p, burst * r + k); } },
+                 { [&] (int)
+                   {
+                       for (int k = 0; k < burst; ++k)
+                           p->processBlock (buffer, midi);
+                   },
+                   [&] (int r)
+                   {
+                       for (int k = 0; k < burst; ++k)
+                           c.change (*p, burst * r + k);
+                   } },
                  [&] (int r)
                  {
                      // The next block settles whatever the round left: a configuration that this
@@ -277,8 +290,8 @@ TEST_P (ConfigurationAgainstDetection, TheConfigurationIsAlwaysOneRow)
                      const int active = id == 0 ? 1 : InputConfigurations::byId (id).sources;
                      p->processBlock (buffer, midi);
                      if (p->activeChannelCount.load() != active)
-                         what += std::to_string (p->activeChannelCount.load()) + " channels encoded for "
-                               + std::to_string (active) + "; ";
+                         what += std::to_string (p->activeChannelCount.load()) + " channels encoded for " +
+                                 std::to_string (active) + "; ";
                      failures.note (r, what);
                  });
 
@@ -286,7 +299,8 @@ TEST_P (ConfigurationAgainstDetection, TheConfigurationIsAlwaysOneRow)
 }
 
 INSTANTIATE_TEST_SUITE_P (Writers, ConfigurationAgainstDetection, testing::ValuesIn (configurationWriters),
-                          [] (const testing::TestParamInfo<ConfigurationWriters>& testInfo) { return std::string (testInfo.param.name); });
+                          [] (const testing::TestParamInfo<ConfigurationWriters>& testInfo)
+                          { return std::string (testInfo.param.name); });
 
 TEST_F (ThreadStress, ARestoreOverlappedByABlockIsStillTakenWithoutAFade)
 {
@@ -303,7 +317,7 @@ TEST_F (ThreadStress, ARestoreOverlappedByABlockIsStillTakenWithoutAFade)
 
         restore (*alone, configurationBlock (id));
         restore (*overlapped, configurationBlock (id));
-        overlapped->activeChannelCount = 2;        // what the overlapping block left behind
+        overlapped->activeChannelCount = 2;   // what the overlapping block left behind
 
         for (int ch = 0; ch < 8; ++ch)
             for (int s = 0; s < 256; ++s)
@@ -316,7 +330,8 @@ TEST_F (ThreadStress, ARestoreOverlappedByABlockIsStillTakenWithoutAFade)
 
         for (int ch = 0; ch < 4; ++ch)
             for (int s = 0; s < 256; ++s)
-                ASSERT_EQ (buffer.getSample (ch, s), expected.getSample (ch, s)) << "id " << id << ", channel " << ch << ", sample " << s;
+                ASSERT_EQ (buffer.getSample (ch, s), expected.getSample (ch, s))
+                    << "id " << id << ", channel " << ch << ", sample " << s;
         EXPECT_EQ (overlapped->activeChannelCount.load(), alone->activeChannelCount.load()) << id;
     }
 }
@@ -325,7 +340,8 @@ TEST_F (ThreadStress, ARestoreOverlappedByABlockIsStillTakenWithoutAFade)
 TEST_F (ThreadStress, SaveAndRestoreOnTwoThreadsWhileAThirdEditsTheLabel)
 {
     CorvaneAudioProcessor p;
-    const juce::StringArray labels { "", "Lead vocal", "Drums & <bass>", "Chœur à l'église", juce::String::repeatedString ("long ", 200) };
+    const juce::StringArray labels { "", "Lead vocal", "Drums & <bass>", "Chœur à l'église",
+                                     juce::String::repeatedString ("long ", 200) };
 
     // The blocks the restoring thread applies: a label and parameter values of their own each
     // (without the scene window items, which would post work to the message thread).
@@ -335,7 +351,8 @@ TEST_F (ThreadStress, SaveAndRestoreOnTwoThreadsWhileAThirdEditsTheLabel)
         juce::XmlElement root ("Root");
         root.createNewChildElement ("Azi")->addTextElement (juce::String (0.1 * (i + 1)));
         root.createNewChildElement ("Width")->addTextElement (juce::String (0.2 * i));
-        root.createNewChildElement ("widgetColour")->addTextElement (juce::String::toHexString (0xff000000 | (unsigned) (i * 0x10203)));
+        root.createNewChildElement ("widgetColour")
+            ->addTextElement (juce::String::toHexString (0xff000000 | (unsigned) (i * 0x10203)));
         root.createNewChildElement ("widgetLabel")->addTextElement (labels[i]);
         root.createNewChildElement ("inputConfigID")->addTextElement (juce::String (i * 3));
         juce::MemoryBlock block;
@@ -353,8 +370,8 @@ TEST_F (ThreadStress, SaveAndRestoreOnTwoThreadsWhileAThirdEditsTheLabel)
                        juce::MemoryBlock block;
                        p.getStateInformation (block);
                        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-                       const bool wellFormed = xml != nullptr && xml->getNumChildElements() == 18
-                                               && labels.contains (xml->getChildElementAllSubText ("widgetLabel", {}));
+                       const bool wellFormed = xml != nullptr && xml->getNumChildElements() == 18 &&
+                                               labels.contains (xml->getChildElementAllSubText ("widgetLabel", {}));
                        if (! wellFormed && badBlocks++ == 0)
                            firstBad = block.toString().toStdString();
                        lastSaved = block;
@@ -370,4 +387,4 @@ TEST_F (ThreadStress, SaveAndRestoreOnTwoThreadsWhileAThirdEditsTheLabel)
     restore (other, lastSaved);
     EXPECT_EQ (saved (other), lastSaved);
 }
-} // namespace
+}   // namespace

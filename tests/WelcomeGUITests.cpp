@@ -9,7 +9,8 @@ using namespace PanelTests;
 
 namespace
 {
-const juce::Rectangle<int> cardArea { WelcomeGUI::cardX, WelcomeGUI::cardY, WelcomeGUI::cardWidth, WelcomeGUI::cardHeight };
+const juce::Rectangle<int> cardArea { WelcomeGUI::cardX, WelcomeGUI::cardY, WelcomeGUI::cardWidth,
+                                      WelcomeGUI::cardHeight };
 const juce::Rectangle<int> titleArea { 133, 130, 175, 52 };
 const juce::Rectangle<int> linkArea { 138, 314, 168, 22 };
 
@@ -28,19 +29,17 @@ juce::Colour overBackground (juce::Colour background, juce::Colour card)
 {
     const float a = WelcomeGUI::cardOpacity * card.getFloatAlpha();
     const auto channel = [a] (juce::uint8 under, juce::uint8 over)
-    {
-        return (juce::uint8) juce::roundToInt ((float) under * (1.0f - a) + (float) over * a);
-    };
+    { return (juce::uint8) juce::roundToInt ((float) under * (1.0f - a) + (float) over * a); };
     return juce::Colour (channel (background.getRed(), card.getRed()), channel (background.getGreen(), card.getGreen()),
                          channel (background.getBlue(), card.getBlue()));
 }
 
 bool near (juce::Colour a, juce::Colour b, int tolerance)
 {
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && a.getAlpha() == b.getAlpha();
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs (a.getBlue() - b.getBlue()) <= tolerance && a.getAlpha() == b.getAlpha();
 }
-} // namespace
+}   // namespace
 
 TEST (WelcomeGUI, ThreeChildrenWithTheTitleTheInvisibleButtonAndTheLink)
 {
@@ -79,12 +78,14 @@ TEST (WelcomeGUI, ThreeChildrenWithTheTitleTheInvisibleButtonAndTheLink)
 
 TEST (WelcomeGUI, EveryClickButOneOnTheLinkHidesThePanel)
 {
-    struct Click { juce::Point<int> at; bool hides; };
+    struct Click
+    {
+        juce::Point<int> at;
+        bool hides;
+    };
     const Click clicks[] = {
-        { titleArea.getCentre(), true },
-        { { 10, 10 }, true },
-        { { 500, 480 }, true },
-        { { 120, 90 }, true },   // on the card
+        { titleArea.getCentre(), true }, { { 10, 10 }, true },
+        { { 500, 480 }, true },          { { 120, 90 }, true },   // on the card
         { linkArea.getCentre(), false },
     };
 

@@ -18,7 +18,7 @@ namespace
     /** A bound on what a set may hold: a few thousand directions of a few thousand taps. */
     constexpr unsigned int maxDirections = 20000;
     constexpr unsigned int maxTaps = 16384;
-constexpr unsigned long long maxSamples = 1ull << 22;
+    constexpr unsigned long long maxSamples = 1ull << 22;
 }   // namespace
 
 const char* defaultSofaPath() { return "/usr/share/libmysofa/default.sofa"; }
@@ -97,8 +97,8 @@ std::string loadSofa (const std::string& path, double sampleRate, HrirSet& set)
     // The design holds every response's spectrum at once: a bound on their total keeps that to
     // a few hundred megabytes (the largest common sets hold about three million samples).
     if ((unsigned long long) hrtf->M * hrtf->N > maxSamples)
-        return "an HRIR set too large to design from (" + std::to_string (hrtf->M) + " directions of "
-               + std::to_string (hrtf->N) + " taps at " + std::to_string ((int) sampleRate) + " Hz)";
+        return "an HRIR set too large to design from (" + std::to_string (hrtf->M) + " directions of " +
+               std::to_string (hrtf->N) + " taps at " + std::to_string ((int) sampleRate) + " Hz)";
 
     mysofa_tospherical (hrtf.get());
 

@@ -18,9 +18,12 @@ std::atomic<int> liveInstances { 0 };
 /** The bypass parameter's names, longest first, by the shortest display each needs. */
 juce::String bypassNameFor (int maxLength)
 {
-    if (maxLength >= 13) return "Master Bypass";
-    if (maxLength >= 8) return "Mast Byp";
-    if (maxLength >= 6) return "MstByp";
+    if (maxLength >= 13)
+        return "Master Bypass";
+    if (maxLength >= 8)
+        return "Mast Byp";
+    if (maxLength >= 6)
+        return "MstByp";
     return "MByp";
 }
 
@@ -67,13 +70,14 @@ int componentIndexFor (uint32_t pluginId)
             return (int) i;
     return -1;
 }
-} // namespace
+}   // namespace
 
 //==================================================================================================
 /** One AAX instance: a processor prepared for its component's channel configuration. */
 struct Aax::EffectInstance
 {
-    explicit EffectInstance (size_t componentIndex) : configuration (FormatIdentity::channelConfiguration (componentIndex))
+    explicit EffectInstance (size_t componentIndex)
+        : configuration (FormatIdentity::channelConfiguration (componentIndex))
     {
         ++liveInstances;
     }
@@ -241,8 +245,9 @@ Result render (EffectInstance* e, const float* const* inputs, float* const* outp
 
 void destroy (EffectInstance* e) { delete e; }
 
-constexpr EffectInterface effectInterface { numParameters, describeParameter, parameterName, valueText, setParameter, getParameter,
-                                            chunkSize, getChunk, setChunk, prepare, render, destroy };
+constexpr EffectInterface effectInterface { numParameters, describeParameter, parameterName, valueText,
+                                            setParameter,  getParameter,      chunkSize,     getChunk,
+                                            setChunk,      prepare,           render,        destroy };
 
 EffectDescription describeEffect()
 {
@@ -258,7 +263,7 @@ EffectDescription describeEffect()
         effect.components.push_back (describeComponent (i));
     return effect;
 }
-} // namespace
+}   // namespace
 
 //==================================================================================================
 ORVEL_ENTRY_POINT Result ACFStartup() { return ok; }

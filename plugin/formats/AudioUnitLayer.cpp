@@ -77,8 +77,8 @@ Status restoreBaseClassInfo (Instance& unit, const PropertyList& list)
         return number != nullptr ? *number : -1;
     };
 
-    if (code ("version") < 0 || code ("type") != ownDescription.type || code ("subtype") != ownDescription.subtype
-        || code ("manufacturer") != ownDescription.manufacturer)
+    if (code ("version") < 0 || code ("type") != ownDescription.type || code ("subtype") != ownDescription.subtype ||
+        code ("manufacturer") != ownDescription.manufacturer)
         return invalidClassInfo;
 
     // Parameter values under "data" are never restored here: the caller removes that key, so
@@ -114,8 +114,8 @@ Status restoreClassInfo (Instance& unit, const PropertyList& received)
         return status;
 
     if (const auto state = received.find (stateKey); state != received.end())
-        if (const auto* bytes = std::get_if<std::vector<uint8_t>> (&state->second); bytes != nullptr && ! bytes->empty()
-                                                                                     && bytes->size() <= (size_t) std::numeric_limits<int>::max())
+        if (const auto* bytes = std::get_if<std::vector<uint8_t>> (&state->second);
+            bytes != nullptr && ! bytes->empty() && bytes->size() <= (size_t) std::numeric_limits<int>::max())
             unit.hosted.processor().setStateInformation (bytes->data(), (int) bytes->size());
 
     return ok;
@@ -124,8 +124,8 @@ Status restoreClassInfo (Instance& unit, const PropertyList& received)
 //==================================================================================================
 bool isSameFormat (const StreamFormat& a, const StreamFormat& b)
 {
-    return a.sampleRate == b.sampleRate && a.channelsPerFrame == b.channelsPerFrame && a.bitsPerChannel == b.bitsPerChannel
-        && a.isFloat == b.isFloat && a.isNonInterleaved == b.isNonInterleaved;
+    return a.sampleRate == b.sampleRate && a.channelsPerFrame == b.channelsPerFrame &&
+           a.bitsPerChannel == b.bitsPerChannel && a.isFloat == b.isFloat && a.isNonInterleaved == b.isNonInterleaved;
 }
 
 bool isSupportedPair (uint32_t inputs, uint32_t outputs)
@@ -139,15 +139,34 @@ Status getPropertyInfo (Instance*, Property property, Scope, uint32_t, uint32_t*
     bool canWrite = false;
     switch (property)
     {
-        case propertyClassInfo: bytes = sizeof (PropertyList*); canWrite = true; break;
-        case propertyStreamFormat: bytes = sizeof (StreamFormat); canWrite = true; break;
-        case propertySupportedNumChannels: bytes = (uint32_t) (FormatIdentity::numChannelConfigurations * sizeof (ChannelInfo)); break;
-        case propertyParameterList: bytes = (uint32_t) (CorvaneAudioProcessor::numParameterIndices * sizeof (uint32_t)); break;
-        case propertyBypassEffect: bytes = sizeof (uint32_t); canWrite = true; break;
+        case propertyClassInfo:
+            bytes = sizeof (PropertyList*);
+            canWrite = true;
+            break;
+        case propertyStreamFormat:
+            bytes = sizeof (StreamFormat);
+            canWrite = true;
+            break;
+        case propertySupportedNumChannels:
+            bytes = (uint32_t) (FormatIdentity::numChannelConfigurations * sizeof (ChannelInfo));
+            break;
+        case propertyParameterList:
+            bytes = (uint32_t) (CorvaneAudioProcessor::numParameterIndices * sizeof (uint32_t));
+            break;
+        case propertyBypassEffect:
+            bytes = sizeof (uint32_t);
+            canWrite = true;
+            break;
         case propertyLatency:
         case propertyTailTime: bytes = sizeof (double); break;
-        case propertyMaximumFramesPerSlice: bytes = sizeof (uint32_t); canWrite = true; break;
-        case propertySampleRate: bytes = sizeof (double); canWrite = true; break;
+        case propertyMaximumFramesPerSlice:
+            bytes = sizeof (uint32_t);
+            canWrite = true;
+            break;
+        case propertySampleRate:
+            bytes = sizeof (double);
+            canWrite = true;
+            break;
         default: return invalidProperty;
     }
     if (size != nullptr)
@@ -211,7 +230,8 @@ Status getProperty (Instance* unit, Property property, Scope scope, uint32_t, vo
         }
 
         case propertyBypassEffect: return answer (data, size, (uint32_t) (unit->hosted.bypassed ? 1 : 0));
-        case propertyLatency: return answer (data, size, processor.getLatencySamples() / juce::jmax (1.0, unit->outputFormat.sampleRate));
+        case propertyLatency:
+            return answer (data, size, processor.getLatencySamples() / juce::jmax (1.0, unit->outputFormat.sampleRate));
         case propertyTailTime: return answer (data, size, processor.getTailLengthSeconds());
         case propertyMaximumFramesPerSlice: return answer (data, size, unit->maximumFrames);
         case propertySampleRate: return answer (data, size, unit->outputFormat.sampleRate);
@@ -231,8 +251,8 @@ Status setProperty (Instance* unit, Property property, Scope scope, uint32_t, co
         case propertyStreamFormat:
         {
             StreamFormat format;
-            if (! read (data, size, format) || ! format.isFloat || ! format.isNonInterleaved || format.bitsPerChannel != 32
-                || ! (format.sampleRate > 0.0))
+            if (! read (data, size, format) || ! format.isFloat || ! format.isNonInterleaved ||
+                format.bitsPerChannel != 32 || ! (format.sampleRate > 0.0))
                 return invalidFormat;
             const bool input = scope == inputScope;
             if (! input && scope != outputScope)
@@ -331,8 +351,8 @@ Status render (Instance* unit, uint32_t frames, const float* const* inputs, floa
     if (inputs == nullptr || outputs == nullptr || frames > (uint32_t) std::numeric_limits<int>::max())
         return invalidPropertyValue;
     // The host's buffers follow the stream formats, which cannot change while initialised.
-    unit->hosted.process (inputs, (int) unit->inputFormat.channelsPerFrame, outputs, (int) unit->outputFormat.channelsPerFrame,
-                          (int) frames);
+    unit->hosted.process (inputs, (int) unit->inputFormat.channelsPerFrame, outputs,
+                          (int) unit->outputFormat.channelsPerFrame, (int) frames);
     return ok;
 }
 
@@ -370,13 +390,13 @@ Status closeInstance (Instance* unit)
 PlugInInterface plugInInterface { openInstance, closeInstance, lookup };
 
 template <typename T>
-T argument (const ComponentCall& call, int index) { return (T) call.arguments[index]; }
-} // namespace
-
-ORVEL_ENTRY_POINT PlugInInterface* OrvelPanAUFactory (const ComponentDescription*)
+T argument (const ComponentCall& call, int index)
 {
-    return &plugInInterface;
+    return (T) call.arguments[index];
 }
+}   // namespace
+
+ORVEL_ENTRY_POINT PlugInInterface* OrvelPanAUFactory (const ComponentDescription*) { return &plugInInterface; }
 
 ORVEL_ENTRY_POINT Status OrvelPanAUEntry (ComponentCall* call, Instance* unit)
 {
@@ -410,15 +430,18 @@ ORVEL_ENTRY_POINT Status OrvelPanAUEntry (ComponentCall* call, Instance* unit)
             return setProperty (unit, argument<Property> (c, 0), argument<Scope> (c, 1), argument<uint32_t> (c, 2),
                                 argument<const void*> (c, 3), argument<uint32_t> (c, 4));
         case selectGetParameter:
-            return getParameter (unit, argument<uint32_t> (c, 0), argument<Scope> (c, 1), argument<uint32_t> (c, 2), argument<float*> (c, 3));
+            return getParameter (unit, argument<uint32_t> (c, 0), argument<Scope> (c, 1), argument<uint32_t> (c, 2),
+                                 argument<float*> (c, 3));
         case selectSetParameter:
         {
             float value;
             std::memcpy (&value, &c.arguments[3], sizeof (float));
-            return setParameter (unit, argument<uint32_t> (c, 0), argument<Scope> (c, 1), argument<uint32_t> (c, 2), value);
+            return setParameter (unit, argument<uint32_t> (c, 0), argument<Scope> (c, 1), argument<uint32_t> (c, 2),
+                                 value);
         }
         case selectRender:
-            return render (unit, argument<uint32_t> (c, 0), argument<const float* const*> (c, 1), argument<float* const*> (c, 2));
+            return render (unit, argument<uint32_t> (c, 0), argument<const float* const*> (c, 1),
+                           argument<float* const*> (c, 2));
         default: return invalidSelector;
     }
 }

@@ -5,10 +5,7 @@ HostedProcessor::HostedProcessor()
 {
 }
 
-HostedProcessor::~HostedProcessor()
-{
-    plugin->releaseResources();
-}
+HostedProcessor::~HostedProcessor() { plugin->releaseResources(); }
 
 void HostedProcessor::prepare (int numInputs, int numOutputs, double sampleRate, int maximumBlockSize)
 {

@@ -30,8 +30,8 @@ public:
         effect.numParams = processor.getNumParameters();
         effect.numInputs = FormatIdentity::maxInputs();
         effect.numOutputs = FormatIdentity::maxOutputs();
-        effect.flags = Vst2::flagCanReplacing | Vst2::flagProgramChunks
-                     | (processor.hasEditor() ? Vst2::flagHasEditor : 0);
+        effect.flags =
+            Vst2::flagCanReplacing | Vst2::flagProgramChunks | (processor.hasEditor() ? Vst2::flagHasEditor : 0);
         effect.initialDelay = processor.getLatencySamples();
         effect.uniqueID = (int32_t) FormatIdentity::pluginCode;
         effect.version = FormatIdentity::vstVersion;
@@ -43,8 +43,14 @@ public:
 private:
     static Vst2Wrapper& of (Vst2::Effect* e) { return *static_cast<Vst2Wrapper*> (e->object); }
 
-    static void setParameter (Vst2::Effect* e, int32_t index, float value) { of (e).hosted.processor().setParameter (index, value); }
-    static float getParameter (Vst2::Effect* e, int32_t index) { return of (e).hosted.processor().getParameter (index); }
+    static void setParameter (Vst2::Effect* e, int32_t index, float value)
+    {
+        of (e).hosted.processor().setParameter (index, value);
+    }
+    static float getParameter (Vst2::Effect* e, int32_t index)
+    {
+        return of (e).hosted.processor().getParameter (index);
+    }
 
     static void processReplacing (Vst2::Effect* e, float** inputs, float** outputs, int32_t n)
     {
@@ -84,7 +90,9 @@ private:
                 return 1;
             case Vst2::opGetParameterName: copyText (ptr, processor.getParameterName (index)); return 1;
             case Vst2::opGetParameterDisplay: copyText (ptr, processor.getParameterText (index)); return 1;
-            case Vst2::opGetProgramName: copyText (ptr, processor.getProgramName (processor.getCurrentProgram())); return 1;
+            case Vst2::opGetProgramName:
+                copyText (ptr, processor.getProgramName (processor.getCurrentProgram()));
+                return 1;
             case Vst2::opGetEffectName:
             case Vst2::opGetProductString: copyText (ptr, PluginIdentity::productName); return 1;
             case Vst2::opGetVendorString: copyText (ptr, PluginIdentity::makerName); return 1;
@@ -95,8 +103,10 @@ private:
                 return setSpeakerArrangement (reinterpret_cast<const Vst2::SpeakerArrangement*> (value),
                                               static_cast<const Vst2::SpeakerArrangement*> (ptr));
             case Vst2::opGetSpeakerArrangement:
-                describeArrangement (reinterpret_cast<Vst2::SpeakerArrangement*> (value), processor.getTotalNumInputChannels(), arrangementNames.first);
-                describeArrangement (static_cast<Vst2::SpeakerArrangement*> (ptr), processor.getTotalNumOutputChannels(), arrangementNames.second);
+                describeArrangement (reinterpret_cast<Vst2::SpeakerArrangement*> (value),
+                                     processor.getTotalNumInputChannels(), arrangementNames.first);
+                describeArrangement (static_cast<Vst2::SpeakerArrangement*> (ptr),
+                                     processor.getTotalNumOutputChannels(), arrangementNames.second);
                 return 1;
             case Vst2::opSetBypass: hosted.bypassed = value != 0; return 1;
             case Vst2::opGetChunk: return getChunk (ptr);
@@ -110,12 +120,23 @@ private:
 
     static intptr_t canDo (const char* capability)
     {
-        struct Answer { const char* capability; intptr_t answer; };
+        struct Answer
+        {
+            const char* capability;
+            intptr_t answer;
+        };
         static constexpr Answer answers[] = {
-            { "receiveVstEvents", 1 }, { "receiveVstMidiEvent", 1 }, { "receiveVstMidiEvents", 1 },
-            { "sendVstEvents", -1 }, { "sendVstMidiEvent", -1 }, { "sendVstMidiEvents", -1 },
-            { "receiveVstTimeInfo", 1 }, { "conformsToWindowRules", 1 }, { "bypass", 1 },
-            { "openCloseAnyThread", -1 }, { "hasCockosViewAsConfig", Vst2::cockosViewAsConfigAnswer },
+            { "receiveVstEvents", 1 },
+            { "receiveVstMidiEvent", 1 },
+            { "receiveVstMidiEvents", 1 },
+            { "sendVstEvents", -1 },
+            { "sendVstMidiEvent", -1 },
+            { "sendVstMidiEvents", -1 },
+            { "receiveVstTimeInfo", 1 },
+            { "conformsToWindowRules", 1 },
+            { "bypass", 1 },
+            { "openCloseAnyThread", -1 },
+            { "hasCockosViewAsConfig", Vst2::cockosViewAsConfigAnswer },
         };
         for (const auto& a : answers)
             if (std::strcmp (a.capability, capability) == 0)
@@ -142,9 +163,11 @@ private:
                 {
                     effect.numInputs = config.inputs;
                     effect.numOutputs = config.outputs;
-                    processor.setPlayConfigDetails (config.inputs, config.outputs, processor.getSampleRate(), processor.getBlockSize());
+                    processor.setPlayConfigDetails (config.inputs, config.outputs, processor.getSampleRate(),
+                                                    processor.getBlockSize());
                     arrangementNames = { juce::String::fromUTF8 (in->name, (int) strnlen (in->name, sizeof (in->name))),
-                                         juce::String::fromUTF8 (out->name, (int) strnlen (out->name, sizeof (out->name))) };
+                                         juce::String::fromUTF8 (out->name,
+                                                                 (int) strnlen (out->name, sizeof (out->name))) };
                     return 1;
                 }
             }
@@ -187,7 +210,7 @@ Vst2::Effect* createEffect (Vst2::HostCallback host)
 
     return &(new Vst2Wrapper())->effect;
 }
-} // namespace
+}   // namespace
 
 ORVEL_ENTRY_POINT Vst2::Effect* VSTPluginMain (Vst2::HostCallback host) { return createEffect (host); }
 ORVEL_ENTRY_POINT Vst2::Effect* main_macho (Vst2::HostCallback host) { return createEffect (host); }

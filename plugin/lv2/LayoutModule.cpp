@@ -59,7 +59,12 @@ void* openSharedLibrary()
 /** The shared library, opened once on first use (from whichever thread the host asks on). */
 void* sharedLibrary()
 {
-    static void* const library = [] { auto* opened = openSharedLibrary(); loadedLibrary = opened; return opened; }();
+    static void* const library = []
+    {
+        auto* opened = openSharedLibrary();
+        loadedLibrary = opened;
+        return opened;
+    }();
     return library;
 }
 
@@ -76,7 +81,7 @@ __attribute__ ((destructor)) void releaseSharedLibrary()
     if (auto* library = loadedLibrary.exchange (nullptr))
         dlclose (library);
 }
-} // namespace
+}   // namespace
 
 ORVEL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 {

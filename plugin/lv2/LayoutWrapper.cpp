@@ -22,7 +22,10 @@
 #define JucePlugin_Name ORVEL_LV2_NAME
 #undef JucePlugin_LV2URI
 #define JucePlugin_LV2URI ORVEL_LV2_URI
-#define JucePlugin_PreferredChannelConfigurations { ORVEL_LV2_INPUTS, 4 }
+#define JucePlugin_PreferredChannelConfigurations                                                                      \
+    {                                                                                                                  \
+        ORVEL_LV2_INPUTS, 4                                                                                            \
+    }
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp>
 

@@ -43,7 +43,8 @@ bool run (const juce::String& shellCommand, int timeoutMs)
 
 bool waitFor (const juce::String& shellCommand, int timeoutMs)
 {
-    for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs; juce::Time::getMillisecondCounter() < end;)
+    for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+         juce::Time::getMillisecondCounter() < end;)
     {
         if (run (shellCommand, 5000))
             return true;
@@ -68,7 +69,10 @@ bool isLightGrey (juce::Colour c)
     return low > 130 && high - low < 25;
 }
 
-bool isViewButtonBlue (juce::Colour c) { return c.getBlue() > 200 && c.getRed() < 60 && c.getGreen() > 80 && c.getGreen() < 150; }
+bool isViewButtonBlue (juce::Colour c)
+{
+    return c.getBlue() > 200 && c.getRed() < 60 && c.getGreen() > 80 && c.getGreen() < 150;
+}
 
 struct Feature
 {
@@ -126,7 +130,8 @@ void checkCapture (const juce::Image& screen, const char* name)
     const auto origin = findEditor (screen);
     if (! origin.has_value())
     {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String ("editor-capture-") + name + "-screen.png");
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String ("editor-capture-") +
+                                                                                 name + "-screen.png");
         juce::FileOutputStream out (file);
         if (out.openedOk())
             juce::PNGImageFormat().writeImageToStream (screen, out);
@@ -135,14 +140,16 @@ void checkCapture (const juce::Image& screen, const char* name)
     }
 
     const auto window = screen.getClippedImage ({ origin->x, origin->y, editorWidth, editorHeight }).createCopy();
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String ("editor-capture-") + name + ".png");
+    const auto file =
+        juce::File::getCurrentWorkingDirectory().getChildFile (juce::String ("editor-capture-") + name + ".png");
     file.deleteFile();
     {
         juce::FileOutputStream out (file);
         ASSERT_TRUE (out.openedOk());
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (window, out));
     }
-    std::cout << name << " editor at " << origin->x << ", " << origin->y << " of the screen, kept in " << file.getFullPathName() << "\n";
+    std::cout << name << " editor at " << origin->x << ", " << origin->y << " of the screen, kept in "
+              << file.getFullPathName() << "\n";
 
     // Not blank: the pictures and controls give many colours.
     juce::SortedSet<juce::uint32> colours;
@@ -170,7 +177,7 @@ protected:
 
     std::unique_ptr<Background> windowManager;
 };
-} // namespace
+}   // namespace
 
 TEST_F (EditorCapture, Vst3EditorInTheTestHost)
 {
@@ -219,12 +226,14 @@ TEST_F (EditorCapture, Lv2EditorInJalv)
     bool serverIsUp = false;
     for (int attempt = 0; attempt < 6 && ! serverIsUp; ++attempt)
     {
-        jackd = std::make_unique<Background> ("exec jackd -n " + server + " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
+        jackd = std::make_unique<Background> ("exec jackd -n " + server +
+                                              " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
         serverIsUp = jackd->started && waitFor ("jack_lsp >/dev/null 2>&1", 5000);
         if (! serverIsUp)
             juce::Thread::sleep (1000);
     }
-    const auto stopServer = [&] {
+    const auto stopServer = [&]
+    {
         run ("pkill -TERM -f " + quoted ("jackd -n " + server + " "), 5000);
         jackd->process.waitForProcessToFinish (10000);
         jackd.reset();

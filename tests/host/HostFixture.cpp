@@ -33,13 +33,10 @@ juce::AudioPluginFormatManager& formats()
     return *formatManager;
 }
 
-void releaseFormats()
-{
-    formatManager.reset();
-}
+void releaseFormats() { formatManager.reset(); }
 
 std::unique_ptr<juce::AudioPluginInstance> instantiate (const PluginUnderTest& plugin, double sampleRate, int blockSize,
-                                                       juce::PluginDescription* descriptionOut)
+                                                        juce::PluginDescription* descriptionOut)
 {
     for (auto* format : formats().getFormats())
     {
@@ -90,7 +87,8 @@ juce::AudioBuffer<float> testSignal (int channels, int samples, int seed)
     juce::Random random (seed);
     for (int c = 0; c < channels; ++c)
         for (int s = 0; s < samples; ++s)
-            audio.setSample (c, s, 0.4f * std::sin (0.01f * (float) (c + 1) * (float) s) + 0.05f * (random.nextFloat() - 0.5f));
+            audio.setSample (
+                c, s, 0.4f * std::sin (0.01f * (float) (c + 1) * (float) s) + 0.05f * (random.nextFloat() - 0.5f));
     return audio;
 }
 
@@ -99,15 +97,19 @@ juce::AudioBuffer<float> renderWithTheEngine (const juce::AudioBuffer<float>& in
     const juce::TemporaryFile in (".wav"), out (".wav");
     {
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (in.getFile()), 48000.0,
-                                                                              (unsigned int) input.getNumChannels(), 32, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+            new juce::FileOutputStream (in.getFile()), 48000.0, (unsigned int) input.getNumChannels(), 32, {}, 0));
         if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples()))
             return {};
     }
 
     juce::ChildProcess renderer;
-    const juce::StringArray command { buildFile (ORVEL_RENDERER).getFullPathName(), "--quiet", "--layout", layoutName,
-                                      in.getFile().getFullPathName(), out.getFile().getFullPathName() };
+    const juce::StringArray command { buildFile (ORVEL_RENDERER).getFullPathName(),
+                                      "--quiet",
+                                      "--layout",
+                                      layoutName,
+                                      in.getFile().getFullPathName(),
+                                      out.getFile().getFullPathName() };
     if (! renderer.start (command) || ! renderer.waitForProcessToFinish (60000) || renderer.getExitCode() != 0)
     {
         ADD_FAILURE() << "renderer failed: " << renderer.readAllProcessOutput();
@@ -141,7 +143,7 @@ juce::Range<int> pluginBlockLiteral (const juce::String& state)
     const int end = state.indexOfChar (start, '"');
     return end > start ? juce::Range<int> (start, end) : juce::Range<int>();
 }
-} // namespace
+}   // namespace
 
 juce::MemoryBlock pluginBlockInLv2State (const juce::MemoryBlock& hostState)
 {
@@ -159,7 +161,8 @@ juce::MemoryBlock lv2StateWithPluginBlock (const juce::MemoryBlock& hostState, c
     const auto literal = pluginBlockLiteral (state);
     if (literal.isEmpty())
         return {};
-    const auto replaced = state.replaceSection (literal.getStart(), literal.getLength(), pluginBlock.toBase64Encoding());
+    const auto replaced =
+        state.replaceSection (literal.getStart(), literal.getLength(), pluginBlock.toBase64Encoding());
     return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
 }
 
@@ -183,7 +186,4 @@ juce::String xmlOfPluginBlock (const juce::MemoryBlock& block)
     return juce::String::fromUTF8 (bytes + 8, (int) juce::jmin (length, block.getSize() - 8));
 }
 
-int numThreads()
-{
-    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
-}
+int numThreads() { return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories); }

@@ -11,11 +11,11 @@
 struct PluginUnderTest
 {
     const char* label;
-    const char* formatName;       // "VST3" or "LV2"
+    const char* formatName;   // "VST3" or "LV2"
     juce::String fileOrIdentifier;
     juce::String expectedName;
-    int inputs;                   // the input count the plug-in starts with
-    const char* layoutName;       // the renderer's name for that layout
+    int inputs;               // the input count the plug-in starts with
+    const char* layoutName;   // the renderer's name for that layout
 };
 
 /** Names the plug-in in test output. */
@@ -32,7 +32,7 @@ void releaseFormats();
 
 /** Finds the plug-in's description through its format and creates an instance. */
 std::unique_ptr<juce::AudioPluginInstance> instantiate (const PluginUnderTest& plugin, double sampleRate, int blockSize,
-                                                       juce::PluginDescription* descriptionOut = nullptr);
+                                                        juce::PluginDescription* descriptionOut = nullptr);
 
 /** The processor's six parameters as the host sees them, in index order. */
 std::vector<juce::AudioProcessorParameter*> panParameters (juce::AudioPluginInstance& instance);

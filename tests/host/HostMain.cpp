@@ -14,7 +14,8 @@ int main (int argc, char** argv)
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("orvel-host-home", "", false);
     home.getChildFile (".lv2").createDirectory();
-    for (const auto& bundle : juce::File (juce::String::fromUTF8 (ORVEL_LV2_FOLDER)).findChildFiles (juce::File::findDirectories, false, "*.lv2"))
+    for (const auto& bundle : juce::File (juce::String::fromUTF8 (ORVEL_LV2_FOLDER))
+                                  .findChildFiles (juce::File::findDirectories, false, "*.lv2"))
         bundle.copyDirectoryTo (home.getChildFile (".lv2").getChildFile (bundle.getFileName()));
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 

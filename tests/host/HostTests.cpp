@@ -18,7 +18,8 @@ namespace
 class HostedPlugin : public testing::TestWithParam<PluginUnderTest>
 {
 protected:
-    std::unique_ptr<juce::AudioPluginInstance> load (double rate = 48000.0, int block = 512, juce::PluginDescription* d = nullptr)
+    std::unique_ptr<juce::AudioPluginInstance> load (double rate = 48000.0, int block = 512,
+                                                     juce::PluginDescription* d = nullptr)
     {
         auto instance = instantiate (GetParam(), rate, block, d);
         if (instance != nullptr)
@@ -31,7 +32,10 @@ protected:
 
     bool isVst3() const { return juce::String (GetParam().formatName) == "VST3"; }
 
-    int channelsIn (juce::AudioPluginInstance& p) const { return juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()); }
+    int channelsIn (juce::AudioPluginInstance& p) const
+    {
+        return juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+    }
 };
 
 /** Fails on NaN, infinity or a subnormal value anywhere in the buffer. */
@@ -42,7 +46,8 @@ void expectCleanOutput (const juce::AudioBuffer<float>& audio, int channels, con
         {
             const float x = audio.getSample (c, s);
             ASSERT_TRUE (std::isfinite (x)) << where << ": channel " << c << " sample " << s;
-            ASSERT_FALSE (x != 0.0f && std::abs (x) < FLT_MIN) << where << ": subnormal at channel " << c << " sample " << s;
+            ASSERT_FALSE (x != 0.0f && std::abs (x) < FLT_MIN)
+                << where << ": subnormal at channel " << c << " sample " << s;
         }
 }
 
@@ -55,7 +60,7 @@ float rms (const juce::AudioBuffer<float>& audio, int channel, int start, int le
 {
     return audio.getRMSLevel (channel, start, length);
 }
-} // namespace
+}   // namespace
 
 TEST_P (HostedPlugin, ReportsTheIdentityParametersAndLayout)
 {
@@ -155,7 +160,8 @@ TEST_P (HostedPlugin, EncodesLikeTheEngineOnceTheGainsHaveSettled)
     // From the second half on, every glide from silence has long settled.
     for (int c = 0; c < 4; ++c)
         for (int s = length / 2; s < length; ++s)
-            ASSERT_NEAR (audio.getSample (c, s), reference.getSample (c, s), 1.0e-6f) << "channel " << c << " sample " << s;
+            ASSERT_NEAR (audio.getSample (c, s), reference.getSample (c, s), 1.0e-6f)
+                << "channel " << c << " sample " << s;
 }
 
 TEST_P (HostedPlugin, AutomationThroughTheFormatIsHeard)
@@ -183,7 +189,7 @@ TEST_P (HostedPlugin, AutomationThroughTheFormatIsHeard)
     EXPECT_LT (measure (0), before * 1.0e-4f);
     params[4]->setValueNotifyingHost (0.9f);
 
-    params[0]->setValueNotifyingHost (0.25f);  // 90 degrees left: Y (ambiX channel 2) carries it
+    params[0]->setValueNotifyingHost (0.25f);   // 90 degrees left: Y (ambiX channel 2) carries it
     EXPECT_GT (measure (1), before * 0.5f);
 }
 
@@ -244,8 +250,8 @@ TEST_P (HostedPlugin, HostBypassPassesTheInputThrough)
 // JUCE 7.0.5's LV2 host, embedding an LV2 X11 UI in its own window on a bare virtual X server,
 // asks for a window property with atom 0 and dies of the X error; the LV2 editor is opened by
 // jalv's GTK host instead (JalvTests).
-#define SKIP_EDITOR_IN_JUCES_LV2_HOST() \
-    if (! isVst3())                    \
+#define SKIP_EDITOR_IN_JUCES_LV2_HOST()                                                                                \
+    if (! isVst3())                                                                                                    \
     GTEST_SKIP() << "the LV2 editor is opened by jalv.gtk3 (JalvTests)"
 
 TEST_P (HostedPlugin, EditorOpensAndClosesRepeatedly)
@@ -313,20 +319,21 @@ TEST_P (HostedPlugin, ParameterChangesWhileAnotherThreadProcessesWithTheEditorOp
     ASSERT_NE (plugin, nullptr);
     std::atomic<bool> running { true }, dirty { false };
 
-    std::thread audio ([&]
-    {
-        juce::MidiBuffer midi;
-        auto buffer = testSignal (channelsIn (*plugin), 256, 9);
-        while (running)
+    std::thread audio (
+        [&]
         {
-            auto block = buffer;
-            plugin->processBlock (block, midi);
-            for (int c = 0; c < 4; ++c)
-                for (int s = 0; s < 256; ++s)
-                    if (! std::isfinite (block.getSample (c, s)))
-                        dirty = true;
-        }
-    });
+            juce::MidiBuffer midi;
+            auto buffer = testSignal (channelsIn (*plugin), 256, 9);
+            while (running)
+            {
+                auto block = buffer;
+                plugin->processBlock (block, midi);
+                for (int c = 0; c < 4; ++c)
+                    for (int s = 0; s < 256; ++s)
+                        if (! std::isfinite (block.getSample (c, s)))
+                            dirty = true;
+            }
+        });
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (isVst3() ? plugin->createEditorIfNeeded() : nullptr);
     const auto params = panParameters (*plugin);
@@ -343,7 +350,8 @@ TEST_P (HostedPlugin, ParameterChangesWhileAnotherThreadProcessesWithTheEditorOp
 }
 
 INSTANTIATE_TEST_SUITE_P (Builds, HostedPlugin, testing::ValuesIn (allPluginsUnderTest()),
-                          [] (const testing::TestParamInfo<PluginUnderTest>& p) { return std::string (p.param.label); });
+                          [] (const testing::TestParamInfo<PluginUnderTest>& p)
+                          { return std::string (p.param.label); });
 
 //==================================================================================================
 // All of the LV2 plug-ins loaded in one process share one scene.
@@ -367,7 +375,7 @@ juce::String itemIn (const juce::MemoryBlock& pluginBlock, const char* tag)
             return item->getAllSubText();
     return {};
 }
-} // namespace
+}   // namespace
 
 TEST (LV2LayoutPlugins, TwoLayoutsInOneProcessShareOneSceneAndOneMessageThread)
 {
@@ -389,10 +397,16 @@ TEST (LV2LayoutPlugins, TwoLayoutsInOneProcessShareOneSceneAndOneMessageThread)
     surround->prepareToPlay (48000.0, 512);
 
     // Scene geometry restored into one plug-in ...
-    struct Setting { const char* tag; const char* value; };
-    const Setting settings[] = { { "transparentWindowX", "321" }, { "transparentWindowY", "234" },
-                                 { "transparentWindowWidth", "640" }, { "transparentWindowHeight", "400" },
-                                 { "transparentWindowIsVisible", "1" }, { "transparentWindowShowAllWidgetLabels", "0" } };
+    struct Setting
+    {
+        const char* tag;
+        const char* value;
+    };
+    const Setting settings[] = {
+        { "transparentWindowX", "321" },       { "transparentWindowY", "234" },
+        { "transparentWindowWidth", "640" },   { "transparentWindowHeight", "400" },
+        { "transparentWindowIsVisible", "1" }, { "transparentWindowShowAllWidgetLabels", "0" }
+    };
     juce::String xml ("<Root>");
     for (const auto& setting : settings)
         xml << "<" << setting.tag << ">" << setting.value << "</" << setting.tag << ">";
@@ -424,9 +438,17 @@ TEST (LV2LayoutPlugins, TwoLayoutsInOneProcessShareOneSceneAndOneMessageThread)
 TEST (LV2LayoutPlugins, EachStartsOnItsOwnLayoutAndARestoredStateSetsTheOneItStores)
 {
     // The stereo plug-in detects its configuration from the two channels, as the other formats do.
-    struct Case { const char* label; const char* startsOn; const char* restored; };
-    const Case cases[] = { { "LV2", "1", "1" },       { "LV2_Mono", "0", "0" }, { "LV2_Quad", "2", "3" },
-                           { "LV2_5_1", "4", "6" },   { "LV2_7_1", "8", "11" } };
+    struct Case
+    {
+        const char* label;
+        const char* startsOn;
+        const char* restored;
+    };
+    const Case cases[] = { { "LV2", "1", "1" },
+                           { "LV2_Mono", "0", "0" },
+                           { "LV2_Quad", "2", "3" },
+                           { "LV2_5_1", "4", "6" },
+                           { "LV2_7_1", "8", "11" } };
 
     for (const auto& c : cases)
     {
@@ -439,8 +461,8 @@ TEST (LV2LayoutPlugins, EachStartsOnItsOwnLayoutAndARestoredStateSetsTheOneItSto
         plugin->getStateInformation (state);
         EXPECT_EQ (itemIn (pluginBlockInLv2State (state), "inputConfigID"), juce::String (c.startsOn));
 
-        const auto restoring = lv2StateWithPluginBlock (state, pluginBlockFor ("<Root><inputConfigID>" + juce::String (c.restored)
-                                                                               + "</inputConfigID></Root>"));
+        const auto restoring = lv2StateWithPluginBlock (
+            state, pluginBlockFor ("<Root><inputConfigID>" + juce::String (c.restored) + "</inputConfigID></Root>"));
         plugin->setStateInformation (restoring.getData(), (int) restoring.getSize());
         plugin->getStateInformation (state);
         EXPECT_EQ (itemIn (pluginBlockInLv2State (state), "inputConfigID"), juce::String (c.restored));

@@ -29,8 +29,9 @@ struct Background
         const auto input = folder.getNonexistentChildFile ("orvel-input", ".fifo", false);
         inputPipe = keepInputOpen ? input : juce::File();
         const juce::String redirect = keepInputOpen ? " 0<>" + quoted (input.getFullPathName()) : juce::String();
-        const auto command = (keepInputOpen ? "mkfifo " + quoted (input.getFullPathName()) + " && " : juce::String())
-                           + "echo $$ > " + quoted (pidFile.getFile().getFullPathName()) + " && exec " + program + redirect;
+        const auto command = (keepInputOpen ? "mkfifo " + quoted (input.getFullPathName()) + " && " : juce::String()) +
+                             "echo $$ > " + quoted (pidFile.getFile().getFullPathName()) + " && exec " + program +
+                             redirect;
         started = process.start (juce::StringArray { "/bin/sh", "-c", command }, 0);
     }
 
@@ -78,8 +79,8 @@ bool run (const juce::String& shellCommand, int timeoutMs, juce::String* output 
 bool record (const juce::String& file, int seconds, const juce::String& ports, juce::String* output = nullptr)
 {
     for (int take = 0; take < 3; ++take)
-        if (run ("timeout " + juce::String (seconds + 15) + " jack_rec -f " + quoted (file) + " -d " + juce::String (seconds)
-                     + " -b 32 " + ports + " 2>&1",
+        if (run ("timeout " + juce::String (seconds + 15) + " jack_rec -f " + quoted (file) + " -d " +
+                     juce::String (seconds) + " -b 32 " + ports + " 2>&1",
                  (seconds + 30) * 1000, output))
             return true;
     return false;
@@ -88,7 +89,8 @@ bool record (const juce::String& file, int seconds, const juce::String& ports, j
 /** Polls until the command succeeds or the time is up. */
 bool waitFor (const juce::String& shellCommand, int timeoutMs)
 {
-    for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs; juce::Time::getMillisecondCounter() < end;)
+    for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+         juce::Time::getMillisecondCounter() < end;)
     {
         if (run (shellCommand, 5000))
             return true;
@@ -111,7 +113,8 @@ class Jalv : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* tool : { "jackd", "jalv", "jalv.gtk3", "jack_rec", "jack_connect", "jack_disconnect", "jack_lsp", "jack_simple_client" })
+        for (const char* tool : { "jackd", "jalv", "jalv.gtk3", "jack_rec", "jack_connect", "jack_disconnect",
+                                  "jack_lsp", "jack_simple_client" })
             if (! run (juce::String ("command -v ") + tool, 5000))
                 GTEST_SKIP() << tool << " is not installed";
 
@@ -122,7 +125,8 @@ protected:
         setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
         setenv ("LV2_PATH", buildFile (ORVEL_LV2_FOLDER).getFullPathName().toRawUTF8(), 1);
 
-        jackd = std::make_unique<Background> ("jackd -n " + quoted (server) + " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
+        jackd = std::make_unique<Background> ("jackd -n " + quoted (server) +
+                                              " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
         serverIsUp = jackd->started && waitFor ("jack_lsp >/dev/null 2>&1", 10000);
         ASSERT_TRUE (serverIsUp) << "the dummy JACK server did not come up";
     }
@@ -135,7 +139,8 @@ protected:
         // JACK leaves its clients' semaphores behind; those of this run's server are of no use
         // to anybody once it has gone.
         if (server.isNotEmpty())
-            for (const auto& semaphore : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack_sem.*_" + server + "_*"))
+            for (const auto& semaphore :
+                 juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack_sem.*_" + server + "_*"))
                 semaphore.deleteFile();
     }
 
@@ -151,7 +156,7 @@ protected:
     std::unique_ptr<Background> jackd;
     bool serverIsUp = false;
 };
-} // namespace
+}   // namespace
 
 void Jalv::checkEncoding()
 {
@@ -160,14 +165,19 @@ void Jalv::checkEncoding()
     ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvelpan:audio_out_4' && jack_lsp | grep -q 'orvelsine:output2'", 30000))
         << "jalv or the signal source did not register its ports: " << portList();
 
-    ASSERT_TRUE (run ("jack_connect orvelsine:output1 orvelpan:audio_in_1 && jack_connect orvelsine:output2 orvelpan:audio_in_2", 5000));
+    ASSERT_TRUE (
+        run ("jack_connect orvelsine:output1 orvelpan:audio_in_1 && jack_connect orvelsine:output2 orvelpan:audio_in_2",
+             5000));
 
     const juce::TemporaryFile recording (".wav");
     const auto file = recording.getFile().getFullPathName();
     juce::String recorderOutput;
-    ASSERT_TRUE (record (file, 2, "orvelsine:output1 orvelsine:output2 orvelpan:audio_out_1 orvelpan:audio_out_2 "
-                                  "orvelpan:audio_out_3 orvelpan:audio_out_4", &recorderOutput))
-        << "jack_rec: " << recorderOutput << "\nports: " << portList() << "\njalv running: " << jalv.process.isRunning();
+    ASSERT_TRUE (record (file, 2,
+                         "orvelsine:output1 orvelsine:output2 orvelpan:audio_out_1 orvelpan:audio_out_2 "
+                         "orvelpan:audio_out_3 orvelpan:audio_out_4",
+                         &recorderOutput))
+        << "jack_rec: " << recorderOutput << "\nports: " << portList()
+        << "\njalv running: " << jalv.process.isRunning();
 
     juce::AudioFormatManager manager;
     manager.registerBasicFormats();
@@ -189,8 +199,9 @@ void Jalv::checkEncoding()
     const float w = audio.getRMSLevel (2, start, length), y = audio.getRMSLevel (3, start, length);
     const float z = audio.getRMSLevel (4, start, length), x = audio.getRMSLevel (5, start, length);
 
-    std::cout << "jalv: input RMS L " << audio.getRMSLevel (0, start, length) << ", R " << audio.getRMSLevel (1, start, length)
-              << "; output RMS W " << w << ", Y " << y << ", Z " << z << ", X " << x << " (expected W = X = " << expected << ")\n";
+    std::cout << "jalv: input RMS L " << audio.getRMSLevel (0, start, length) << ", R "
+              << audio.getRMSLevel (1, start, length) << "; output RMS W " << w << ", Y " << y << ", Z " << z << ", X "
+              << x << " (expected W = X = " << expected << ")\n";
 
     ASSERT_GT (expected, 0.01f) << "no signal reached the recording";
     EXPECT_NEAR (w, expected, expected * 0.02f);
@@ -207,7 +218,8 @@ void Jalv::checkEveryInputOfTheSevenPointOne()
     Background jalv ("jalv -n orvel71 -x " + quoted (juce::String (ORVEL_LV2_URI) + "/7.1") + " >/dev/null 2>&1", true);
     Background source ("jack_simple_client orvelsine71 >/dev/null 2>&1");
     ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvel71:audio_in_8' && jack_lsp | grep -q 'orvel71:audio_out_4' "
-                          "&& jack_lsp | grep -q 'orvelsine71:output1'", 30000))
+                          "&& jack_lsp | grep -q 'orvelsine71:output1'",
+                          30000))
         << "jalv or the signal source did not register its ports: " << portList();
 
     juce::AudioFormatManager manager;
@@ -220,8 +232,9 @@ void Jalv::checkEveryInputOfTheSevenPointOne()
         ASSERT_TRUE (run ("jack_connect orvelsine71:output1 " + port, 5000));
 
         const juce::TemporaryFile recording (".wav");
-        ASSERT_TRUE (record (recording.getFile().getFullPathName(), 1,
-                             "orvelsine71:output1 orvel71:audio_out_1 orvel71:audio_out_2 orvel71:audio_out_3 orvel71:audio_out_4"));
+        ASSERT_TRUE (record (
+            recording.getFile().getFullPathName(), 1,
+            "orvelsine71:output1 orvel71:audio_out_1 orvel71:audio_out_2 orvel71:audio_out_3 orvel71:audio_out_4"));
         ASSERT_TRUE (run ("jack_disconnect orvelsine71:output1 " + port, 5000));
 
         std::unique_ptr<juce::AudioFormatReader> reader (manager.createReaderFor (recording.getFile()));
@@ -236,7 +249,8 @@ void Jalv::checkEveryInputOfTheSevenPointOne()
         const float in = audio.getRMSLevel (0, start, length);
         const float w = audio.getRMSLevel (1, start, length), y = audio.getRMSLevel (2, start, length);
         const float z = audio.getRMSLevel (3, start, length), x = audio.getRMSLevel (4, start, length);
-        std::cout << "jalv 7.1, input " << input << ": RMS in " << in << "; W " << w << ", Y " << y << ", Z " << z << ", X " << x << "\n";
+        std::cout << "jalv 7.1, input " << input << ": RMS in " << in << "; W " << w << ", Y " << y << ", Z " << z
+                  << ", X " << x << "\n";
 
         ASSERT_GT (in, 0.01f) << "no signal reached the recording";
         EXPECT_NEAR (w, 0.5f * in, 0.5f * in * 0.02f);

@@ -24,8 +24,12 @@ struct ValueSet
 };
 
 const ValueSet valueSets[] = {
-    { "away from the defaults", { 0.125f, 0.75f, 0.1f, 0.625f, 0.3f, 0.0f }, { 0.875f, 0.25f, 0.9f, 0.0f, 0.95f, 1.0f } },
-    { "the defaults over other values", { 0.5f, 0.5f, 0.25f, 0.0f, 0.9f, 1.0f }, { 0.0625f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f } },
+    { "away from the defaults",
+      { 0.125f, 0.75f, 0.1f, 0.625f, 0.3f, 0.0f },
+      { 0.875f, 0.25f, 0.9f, 0.0f, 0.95f, 1.0f } },
+    { "the defaults over other values",
+      { 0.5f, 0.5f, 0.25f, 0.0f, 0.9f, 1.0f },
+      { 0.0625f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f } },
 };
 
 class RestoredValues : public testing::TestWithParam<PluginUnderTest>
@@ -47,7 +51,8 @@ protected:
         only in its audio callback). */
     static void processABlock (juce::AudioPluginInstance& instance)
     {
-        juce::AudioBuffer<float> audio (juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
+        juce::AudioBuffer<float> audio (
+            juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
         audio.clear();
         processInBlocks (instance, audio, blockSize);
     }
@@ -97,10 +102,12 @@ TEST_P (RestoredValues, TheHostReadsBackTheRestoredValues)
         processABlock (*check);
         const auto checked = panParameters (*check);
         for (size_t i = 0; i < checked.size(); ++i)
-            EXPECT_NEAR (checked[i]->getValue(), set.saved[i], 1.0e-6f) << set.what << ", saved again, " << checked[i]->getName (100);
+            EXPECT_NEAR (checked[i]->getValue(), set.saved[i], 1.0e-6f)
+                << set.what << ", saved again, " << checked[i]->getName (100);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (Builds, RestoredValues, testing::ValuesIn (allPluginsUnderTest()),
-                          [] (const testing::TestParamInfo<PluginUnderTest>& testInfo) { return std::string (testInfo.param.label); });
-} // namespace
+                          [] (const testing::TestParamInfo<PluginUnderTest>& testInfo)
+                          { return std::string (testInfo.param.label); });
+}   // namespace

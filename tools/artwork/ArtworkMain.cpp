@@ -22,7 +22,8 @@ int fail (const juce::String& message)
 
 bool writeFile (const juce::File& file, const juce::MemoryBlock& bytes)
 {
-    return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file.getParentDirectory().createDirectory().wasOk() &&
+           file.replaceWithData (bytes.getData(), bytes.getSize());
 }
 
 int run (const juce::ArgumentList& args)
@@ -75,7 +76,7 @@ int run (const juce::ArgumentList& args)
     }
     return 0;
 }
-} // namespace
+}   // namespace
 
 int main (int argc, char* argv[])
 {

@@ -23,15 +23,9 @@ const float elevationBottom = (float) (L::elevationSlider.getBottom() - L::eleva
 const float inputStripCentreX = (float) L::inputStrip.x + 27.0f * 0.5f;
 const char* const knobCaptions[] = { "Azi.", "Elev.", "Dist.", "Width" };
 
-float snap (float v)
-{
-    return std::floor (v) + 0.5f;
-}
+float snap (float v) { return std::floor (v) + 0.5f; }
 
-float dbToY (int db)
-{
-    return (float) L::meterTop + (float) (10 - db) / 70.0f * (float) L::meterHeight;
-}
+float dbToY (int db) { return (float) L::meterTop + (float) (10 - db) / 70.0f * (float) L::meterHeight; }
 
 //==================================================================================================
 void drawSurround (juce::Image& image)
@@ -60,8 +54,8 @@ void drawSurround (juce::Image& image)
 
 void drawHeader (juce::Graphics& g, const Typography& type)
 {
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff15171a), 0.0f, Palette::header,
-                                                       (float) L::headerHeight));
+    g.setGradientFill (
+        juce::ColourGradient::vertical (juce::Colour (0xff15171a), 0.0f, Palette::header, (float) L::headerHeight));
     g.fillRect (0, 0, L::width, L::headerHeight);
     g.setColour (juce::Colours::black);
     g.fillRect (0, L::headerHeight, L::width, 1);
@@ -76,8 +70,8 @@ void drawHeader (juce::Graphics& g, const Typography& type)
         g.fillRoundedRectangle (12.0f + (float) i * 3.5f, 19.0f - bars[i], 2.0f, bars[i], 0.8f);
     }
     g.setColour (juce::Colours::white.withAlpha (0.92f));
-    const auto maker = type.textPath ("TARNWELL", type.font (Weight::medium, 6.5f, 0.2f), 34.0f, 18.0f,
-                                      juce::Justification::left);
+    const auto maker =
+        type.textPath ("TARNWELL", type.font (Weight::medium, 6.5f, 0.2f), 34.0f, 18.0f, juce::Justification::left);
     g.fillPath (maker);
     const auto divider = (int) std::round (maker.getBounds().getRight()) + 7;
     g.setColour (juce::Colours::white.withAlpha (0.25f));
@@ -136,7 +130,8 @@ void drawMeterScale (juce::Graphics& g, const Typography& type)
 void drawBottomBar (juce::Graphics& g, const Typography& type)
 {
     const auto top = (float) L::bottomBarTop;
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff1e2024), top, juce::Colour (0xff0f1012), (float) L::height));
+    g.setGradientFill (
+        juce::ColourGradient::vertical (juce::Colour (0xff1e2024), top, juce::Colour (0xff0f1012), (float) L::height));
     g.fillRect (0, L::bottomBarTop, L::width, L::height - L::bottomBarTop);
     g.setColour (juce::Colours::black);
     g.fillRect (0, L::bottomBarTop, L::width, 1);
@@ -219,15 +214,15 @@ void drawHead (juce::Graphics& g, juce::Point<float> c)
 
     juce::Path head;
     head.addEllipse (c.x - 12.0f, c.y - 14.0f, 24.0f, 28.0f);
-    head.addEllipse (c.x - 15.0f, c.y - 4.0f, 5.0f, 10.0f); // ears
+    head.addEllipse (c.x - 15.0f, c.y - 4.0f, 5.0f, 10.0f);   // ears
     head.addEllipse (c.x + 10.0f, c.y - 4.0f, 5.0f, 10.0f);
     juce::Path nose;
     nose.addTriangle (c.x + 5.0f, c.y - 10.0f, c.x - 5.0f, c.y - 10.0f, c.x, c.y - 19.0f);
     head.addPath (nose);
 
     Shading::softShadow (g, head, juce::Colours::black.withAlpha (0.4f), 1.5f, { 0.0f, 1.5f });
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a4e55), c.x - 4.0f, c.y - 8.0f,
-                                             Palette::padInk, c.x + 6.0f, c.y + 16.0f, true));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a4e55), c.x - 4.0f, c.y - 8.0f, Palette::padInk,
+                                             c.x + 6.0f, c.y + 16.0f, true));
     g.fillPath (head);
 
     g.setColour (Palette::lightGrey);
@@ -253,11 +248,14 @@ void drawPolarPad (juce::Graphics& g, const Typography& type)
         const auto a = juce::degreesToRadians ((float) deg);
         g.setColour (juce::Colours::black.withAlpha (deg % 30 == 0 ? 0.45f : 0.3f));
         g.drawLine ({ Shading::onCircle (c, L::fullDistance - (deg % 30 == 0 ? 7.0f : 4.0f), a),
-                      Shading::onCircle (c, L::fullDistance, a) }, 1.0f);
+                      Shading::onCircle (c, L::fullDistance, a) },
+                    1.0f);
         if (deg % 30 == 0)
         {
             g.setColour (juce::Colours::black.withAlpha (0.1f));
-            g.drawLine ({ Shading::onCircle (c, 0.25f * L::fullDistance, a), Shading::onCircle (c, L::fullDistance - 7.0f, a) }, 1.0f);
+            g.drawLine (
+                { Shading::onCircle (c, 0.25f * L::fullDistance, a), Shading::onCircle (c, L::fullDistance - 7.0f, a) },
+                1.0f);
         }
     }
 
@@ -282,7 +280,8 @@ void drawPolarPad (juce::Graphics& g, const Typography& type)
             g.strokePath (ring, juce::PathStrokeType (metres == 4 ? 1.3f : 1.0f));
         }
         g.setColour ((metres == 1 ? Palette::red : Palette::padInk).withAlpha (0.75f));
-        type.drawText (g, juce::String (metres) + " m", ringFont, c.x + r - 3.0f, c.y - 3.0f, juce::Justification::right);
+        type.drawText (g, juce::String (metres) + " m", ringFont, c.x + r - 3.0f, c.y - 3.0f,
+                       juce::Justification::right);
     }
 
     drawHead (g, c);
@@ -322,8 +321,8 @@ void drawElevationScale (juce::Graphics& g, const Typography& type)
 }
 
 //==================================================================================================
-void drawCaptionBox (juce::Graphics& g, const Typography& type, const juce::String& text,
-                     juce::Point<float> anchor, juce::Justification where)
+void drawCaptionBox (juce::Graphics& g, const Typography& type, const juce::String& text, juce::Point<float> anchor,
+                     juce::Justification where)
 {
     const auto font = type.font (Weight::medium, 6.0f, 0.12f);
     const auto ink = type.textPath (text, font, 0.0f, 0.0f, juce::Justification::left).getBounds();
@@ -376,7 +375,7 @@ void drawGridPad (juce::Graphics& g, const Typography& type)
     drawCaptionBox (g, type, "UP", { columnX (8), area.getY() + 10.0f }, juce::Justification::centred);
     drawCaptionBox (g, type, "DOWN", { columnX (8), area.getBottom() - 10.0f }, juce::Justification::centred);
 }
-} // namespace
+}   // namespace
 
 namespace Artwork
 {
@@ -394,4 +393,4 @@ void gridViewBackground (juce::Image& image, const Typography& type)
     juce::Graphics g (image);
     drawGridPad (g, type);
 }
-}
+}   // namespace Artwork

@@ -9,7 +9,7 @@ struct CatalogueImage
 {
     const char* name;
     const char* fileName;
-    bool isJpeg; // opaque JPEG; otherwise 8-bit RGBA PNG
+    bool isJpeg;   // opaque JPEG; otherwise 8-bit RGBA PNG
     int width;
     int height;
     Artwork::DrawFunction draw;

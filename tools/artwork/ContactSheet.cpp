@@ -37,10 +37,7 @@ struct Section
 
 namespace N = ResourceNames;
 
-juce::Colour bottomBarColour()
-{
-    return juce::Colour (0xff17191c);
-}
+juce::Colour bottomBarColour() { return juce::Colour (0xff17191c); }
 
 // The pictures decoded from their encoded bytes, found by catalogue name.
 class Pictures
@@ -79,8 +76,10 @@ juce::Image composeEditor (const Pictures& pictures, bool gridView, const Typogr
     juce::Graphics g (editor);
     g.drawImageAt (pictures[gridView ? N::gridViewBackground : N::polarViewBackground], 0, 0);
 
-    const auto drawFrame = [&] (const juce::Image& strip, int frame, bool inner, juce::Rectangle<float> destination) {
-        const auto source = inner ? juce::Rectangle<int> (5, frame * 70 + 5, 60, 60) : juce::Rectangle<int> (0, frame * 70, 70, 70);
+    const auto drawFrame = [&] (const juce::Image& strip, int frame, bool inner, juce::Rectangle<float> destination)
+    {
+        const auto source =
+            inner ? juce::Rectangle<int> (5, frame * 70 + 5, 60, 60) : juce::Rectangle<int> (0, frame * 70, 70, 70);
         g.drawImage (strip, destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(),
                      source.getX(), source.getY(), source.getWidth(), source.getHeight());
     };
@@ -91,7 +90,8 @@ juce::Image composeEditor (const Pictures& pictures, bool gridView, const Typogr
     drawFrame (pictures[N::silverKnobStrip], 63, false, L::gainFrame);
 
     const auto textFont = type.font (Typography::Weight::regular, 7.5f);
-    const auto drawTextBox = [&] (juce::Rectangle<float> box, const juce::String& text) {
+    const auto drawTextBox = [&] (juce::Rectangle<float> box, const juce::String& text)
+    {
         g.setColour (juce::Colour (0x5092928d));
         g.fillRect (box);
         g.setColour (juce::Colour (0xffd7d7d7));
@@ -105,7 +105,8 @@ juce::Image composeEditor (const Pictures& pictures, bool gridView, const Typogr
     // Meters: the input strip with two bars and the four outputs, each showing the lower part of
     // the meter bar in proportion to its level.
     g.drawImageAt (pictures[N::meterStrip1], L::inputStrip.x, L::inputStrip.y);
-    const auto drawMeter = [&] (int x, float level) {
+    const auto drawMeter = [&] (int x, float level)
+    {
         const auto& bar = pictures[N::meterBar];
         const auto dh = (int) ((float) L::meterHeight * level), sh = (int) ((float) bar.getHeight() * level);
         g.drawImage (bar, x, L::meterTop + L::meterHeight - dh, 3, dh, 0, bar.getHeight() - sh, bar.getWidth(), sh);
@@ -124,7 +125,8 @@ juce::Image composeEditor (const Pictures& pictures, bool gridView, const Typogr
 
     // The source: the crosshair and the two dots of a stereo track at width 0, in the default blue.
     const auto pad = gridView ? L::gridPad : L::polarPad;
-    const auto p = gridView ? pad.getCentre() : pad.getCentre().translated (0.0f, -0.92f * 0.25f * pad.getHeight() * 0.5f);
+    const auto p =
+        gridView ? pad.getCentre() : pad.getCentre().translated (0.0f, -0.92f * 0.25f * pad.getHeight() * 0.5f);
     g.setColour (Palette::blue);
     for (auto [dx, dy] : { std::pair { 1.0f, 0.0f }, { -1.0f, 0.0f }, { 0.0f, 1.0f }, { 0.0f, -1.0f } })
         g.drawLine (p.x + dx * 3.0f, p.y + dy * 3.0f, p.x + dx * 12.0f, p.y + dy * 12.0f, 2.0f);
@@ -135,7 +137,8 @@ juce::Image composeEditor (const Pictures& pictures, bool gridView, const Typogr
     {
         const auto axis = L::elevationSlider.toFloat().getCentre();
         const auto e = 9.0f / 137.5f;
-        g.fillEllipse (juce::Rectangle<float> (20.0f - 10.0f * e, 10.0f - 5.0f * e).withCentre (axis.translated (0.0f, 0.0f)));
+        g.fillEllipse (
+            juce::Rectangle<float> (20.0f - 10.0f * e, 10.0f - 5.0f * e).withCentre (axis.translated (0.0f, 0.0f)));
     }
     return editor;
 }
@@ -143,11 +146,13 @@ juce::Image composeEditor (const Pictures& pictures, bool gridView, const Typogr
 std::vector<Section> buildSections (const std::vector<juce::MemoryBlock>& encoded, const Typography& type)
 {
     const Pictures pictures (encoded);
-    const auto tileFor = [&] (const char* name, int scale, juce::Colour backdrop) {
+    const auto tileFor = [&] (const char* name, int scale, juce::Colour backdrop)
+    {
         const auto& entry = pictures.entry (name);
         return Tile { pictures[name], scale,
-                      juce::String (entry.name) + "  " + juce::String (entry.width) + " x " + juce::String (entry.height)
-                          + (scale > 1 ? "  (x" + juce::String (scale) + ")" : juce::String()),
+                      juce::String (entry.name) + "  " + juce::String (entry.width) + " x " +
+                          juce::String (entry.height) +
+                          (scale > 1 ? "  (x" + juce::String (scale) + ")" : juce::String()),
                       backdrop };
     };
 
@@ -219,7 +224,7 @@ int layOut (const std::vector<Section>& sections, const Typography& type, juce::
                     g->setColour (tile.backdrop);
                     g->fillRect (area.expanded (4));
                 }
-                g->setImageResamplingQuality (juce::Graphics::lowResamplingQuality); // enlarged pixels stay sharp
+                g->setImageResamplingQuality (juce::Graphics::lowResamplingQuality);   // enlarged pixels stay sharp
                 g->drawImage (tile.image, area.toFloat());
                 g->setColour (Palette::lightGrey);
                 type.drawText (*g, tile.caption, captionFont, (float) x, (float) (area.getBottom() + 16),
@@ -232,7 +237,7 @@ int layOut (const std::vector<Section>& sections, const Typography& type, juce::
     }
     return y + margin;
 }
-} // namespace
+}   // namespace
 
 juce::Image makeContactSheet (const std::vector<juce::MemoryBlock>& encodedImages, const Typography& type)
 {

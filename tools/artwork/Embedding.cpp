@@ -24,9 +24,10 @@ bool writeEmbeddingSource (const juce::File& source, const std::vector<NamedByte
 
     out << "} // namespace\n\nconst EmbeddedResource embeddedResources[] = {\n";
     for (size_t i = 0; i < resources.size(); ++i)
-        out << "    { \"" << resources[i].name << "\", resource" << (int) i << ", (int) sizeof (resource"
-            << (int) i << ") },\n";
+        out << "    { \"" << resources[i].name << "\", resource" << (int) i << ", (int) sizeof (resource" << (int) i
+            << ") },\n";
     out << "};\n\nconst int numEmbeddedResources = " << (int) resources.size() << ";\n";
 
-    return source.getParentDirectory().createDirectory().wasOk() && source.replaceWithData (out.getData(), out.getDataSize());
+    return source.getParentDirectory().createDirectory().wasOk() &&
+           source.replaceWithData (out.getData(), out.getDataSize());
 }

@@ -9,10 +9,7 @@
 
 namespace
 {
-juce::Rectangle<float> bounds (const juce::Image& image)
-{
-    return image.getBounds().toFloat();
-}
+juce::Rectangle<float> bounds (const juce::Image& image) { return image.getBounds().toFloat(); }
 
 //==================================================================================================
 // Eye icons: a light-grey rounded tile with an eye drawn in the given ink.
@@ -43,7 +40,7 @@ void drawEyeIcon (juce::Image& image, juce::Colour ink)
 // Logo card: a white card with a soft shadow; a red field with a thin rule in its upper half and
 // the maker's logo (a row of short bars over the wordmark and a tagline) in its lower half.
 const juce::Rectangle<float> cardFace { 12.0f, 12.0f, 196.0f, 258.0f };
-const juce::Rectangle<float> redField { 23.0f, 23.0f, 174.0f, 211.0f }; // pixels 23..196, 23..233
+const juce::Rectangle<float> redField { 23.0f, 23.0f, 174.0f, 211.0f };   // pixels 23..196, 23..233
 constexpr int ruleRow = 107;
 
 void drawLogoBars (juce::Graphics& g, float centreX, float baseline)
@@ -57,7 +54,7 @@ void drawLogoBars (juce::Graphics& g, float centreX, float baseline)
     for (int i = 0; i < count; ++i)
         g.fillRoundedRectangle (left + (float) i * (barWidth + gap), baseline - heights[i], barWidth, heights[i], 1.0f);
 }
-} // namespace
+}   // namespace
 
 namespace Artwork
 {
@@ -118,15 +115,9 @@ void polarViewIcon (juce::Image& image, const Typography&)
     g.fillEllipse (c.x - 2.3f, c.y - 2.3f, 4.6f, 4.6f);
 }
 
-void greyEyeIcon (juce::Image& image, const Typography&)
-{
-    drawEyeIcon (image, Palette::midGrey);
-}
+void greyEyeIcon (juce::Image& image, const Typography&) { drawEyeIcon (image, Palette::midGrey); }
 
-void darkEyeIcon (juce::Image& image, const Typography&)
-{
-    drawEyeIcon (image, juce::Colours::black);
-}
+void darkEyeIcon (juce::Image& image, const Typography&) { drawEyeIcon (image, juce::Colours::black); }
 
 void logoCard (juce::Image& image, const Typography& type)
 {
@@ -154,4 +145,4 @@ void logoCard (juce::Image& image, const Typography& type)
     type.drawText (g, "spatial audio tools", type.font (Typography::Weight::light, 6.0f, 0.06f), centreX, 214.0f,
                    juce::Justification::centred);
 }
-}
+}   // namespace Artwork

@@ -13,12 +13,9 @@ namespace
 {
 constexpr float frameCentre = Artwork::knobFrameSize * 0.5f;
 const juce::Point<float> centre { frameCentre, frameCentre };
-constexpr float travel = juce::MathConstants<float>::pi * 2.0f / 3.0f; // 120 degrees each way
+constexpr float travel = juce::MathConstants<float>::pi * 2.0f / 3.0f;   // 120 degrees each way
 
-float pointerAngle (int frame)
-{
-    return -travel + 2.0f * travel * (float) frame / (float) (Artwork::knobFrames - 1);
-}
+float pointerAngle (int frame) { return -travel + 2.0f * travel * (float) frame / (float) (Artwork::knobFrames - 1); }
 
 juce::Path circle (juce::Point<float> c, float r)
 {
@@ -47,8 +44,7 @@ void drawStrip (juce::Image& strip, const juce::Image& body, bool clipToInner,
         juce::Graphics::ScopedSaveState state (g);
         g.setOrigin (0, frame * Artwork::knobFrameSize);
         // The dark knobs are shown without their 5-pixel margin, so nothing may be drawn there.
-        g.reduceClipRegion (clipToInner ? juce::Rectangle<int> (5, 5, 60, 60)
-                                        : juce::Rectangle<int> (0, 0, 70, 70));
+        g.reduceClipRegion (clipToInner ? juce::Rectangle<int> (5, 5, 60, 60) : juce::Rectangle<int> (0, 0, 70, 70));
         g.drawImageAt (body, 0, 0);
         drawMoving (g, frame);
     }
@@ -77,8 +73,7 @@ juce::Image darkKnobBody()
 
     // The value arc's track, lit by the moving part.
     g.setColour (juce::Colour (0xff24272b));
-    g.strokePath (Shading::arc (centre, valueRadius, -travel, travel),
-                  juce::PathStrokeType (valueThickness));
+    g.strokePath (Shading::arc (centre, valueRadius, -travel, travel), juce::PathStrokeType (valueThickness));
 
     // Body with its shadow, a light top edge and the inner ring.
     const auto bodyPath = circle (centre, darkBodyRadius);
@@ -87,7 +82,8 @@ juce::Image darkKnobBody()
                                              juce::Colour (0xff16181b), centre.x + 8.0f, centre.y + 16.0f, true));
     g.fillPath (bodyPath);
     g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.35f), 0.0f, centre.y - darkBodyRadius,
-                                             juce::Colours::black.withAlpha (0.3f), 0.0f, centre.y + darkBodyRadius, false));
+                                             juce::Colours::black.withAlpha (0.3f), 0.0f, centre.y + darkBodyRadius,
+                                             false));
     g.strokePath (circle (centre, darkBodyRadius - 0.5f), juce::PathStrokeType (1.0f));
     g.setColour (Palette::pointer.withAlpha (0.55f));
     g.strokePath (circle (centre, 14.5f), juce::PathStrokeType (0.9f));
@@ -176,7 +172,8 @@ juce::Image silverKnobBody()
             const auto sheen = std::cos (2.0f * (a - 0.6f));
             juce::Path wedge;
             wedge.addPieSegment (centre.x - silverRadius, centre.y - silverRadius, silverRadius * 2.0f,
-                                 silverRadius * 2.0f, a, a + juce::MathConstants<float>::twoPi / (float) sectors + 0.01f, 0.0f);
+                                 silverRadius * 2.0f, a,
+                                 a + juce::MathConstants<float>::twoPi / (float) sectors + 0.01f, 0.0f);
             g.setColour (sheen > 0.0f ? juce::Colours::white.withAlpha (0.3f * sheen)
                                       : juce::Colours::black.withAlpha (-0.12f * sheen));
             g.fillPath (wedge);
@@ -187,14 +184,16 @@ juce::Image silverKnobBody()
         for (float r = 1.0f; r < silverRadius; r += 0.6f)
         {
             const auto light = random.nextBool();
-            g.setColour ((light ? juce::Colours::white : juce::Colours::black).withAlpha (0.03f + 0.05f * random.nextFloat()));
+            g.setColour (
+                (light ? juce::Colours::white : juce::Colours::black).withAlpha (0.03f + 0.05f * random.nextFloat()));
             g.strokePath (circle (centre, r), juce::PathStrokeType (0.6f));
         }
     }
 
     // Bevel: light upper rim, dark lower rim, thin dark outline.
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::white.withAlpha (0.9f), centre.y - silverRadius,
-                                                       juce::Colours::black.withAlpha (0.35f), centre.y + silverRadius));
+                                                       juce::Colours::black.withAlpha (0.35f),
+                                                       centre.y + silverRadius));
     g.strokePath (circle (centre, silverRadius - 0.8f), juce::PathStrokeType (1.2f));
     g.setColour (juce::Colours::black.withAlpha (0.55f));
     g.strokePath (circle (centre, silverRadius + 0.2f), juce::PathStrokeType (0.8f));
@@ -224,14 +223,11 @@ void silverFrame (juce::Graphics& g, int frame)
     g.setColour (Palette::pointer.darker (0.15f));
     g.strokePath (line, juce::PathStrokeType (2.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
-} // namespace
+}   // namespace
 
 namespace Artwork
 {
-void bipolarKnobStrip (juce::Image& strip, const Typography&)
-{
-    drawStrip (strip, darkKnobBody(), true, bipolarFrame);
-}
+void bipolarKnobStrip (juce::Image& strip, const Typography&) { drawStrip (strip, darkKnobBody(), true, bipolarFrame); }
 
 void unipolarKnobStrip (juce::Image& strip, const Typography&)
 {
@@ -242,4 +238,4 @@ void silverKnobStrip (juce::Image& strip, const Typography&)
 {
     drawStrip (strip, silverKnobBody(), false, silverFrame);
 }
-}
+}   // namespace Artwork

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr float captionHeight = 7.0f; // capital height of the meter captions
+constexpr float captionHeight = 7.0f;   // capital height of the meter captions
 
 //==================================================================================================
 // Meter bar: solid red at the top (above 0 dB), orange to yellow, yellow-green, solid green.
@@ -20,8 +20,8 @@ juce::Colour meterColourAt (int row)
         int row;
         juce::Colour colour;
     };
-    const Stop stops[] = { { 0, Palette::meterRed },     { 20, Palette::meterRed },
-                           { 21, Palette::meterOrange }, { 35, Palette::meterYellow },
+    const Stop stops[] = { { 0, Palette::meterRed },          { 20, Palette::meterRed },
+                           { 21, Palette::meterOrange },      { 35, Palette::meterYellow },
                            { 42, Palette::meterYellowGreen }, { 110, Palette::meterGreen },
                            { 142, Palette::meterGreen } };
 
@@ -36,7 +36,7 @@ juce::Colour meterColourAt (int row)
 // Meter strips: 5-pixel grooves at x 5 and 15, one caption under each groove of a row.
 struct StripRow
 {
-    int top, bottom; // groove rows, inclusive
+    int top, bottom;   // groove rows, inclusive
     const char* left;
     const char* right;
 };
@@ -60,12 +60,11 @@ void drawGroove (juce::Graphics& g, int x, int top, int bottom)
 
 // The two captions of a row are centred under their grooves where they fit, but keep at least 3
 // pixels apart and stay inside the strip.
-void drawRowCaptions (juce::Graphics& g, const Typography& type, const juce::Font& font,
-                      const StripRow& row, float baseline)
+void drawRowCaptions (juce::Graphics& g, const Typography& type, const juce::Font& font, const StripRow& row,
+                      float baseline)
 {
-    const auto width = [&] (const char* text) {
-        return type.textPath (text, font, 0.0f, baseline, juce::Justification::left).getBounds().getWidth();
-    };
+    const auto width = [&] (const char* text)
+    { return type.textPath (text, font, 0.0f, baseline, juce::Justification::left).getBounds().getWidth(); };
     const auto leftWidth = width (row.left), rightWidth = width (row.right);
     const auto leftCentre = leftGrooveX + grooveWidth * 0.5f, rightCentre = rightGrooveX + grooveWidth * 0.5f;
     const auto middle = (leftCentre + rightCentre) * 0.5f;
@@ -102,10 +101,10 @@ void drawChannelOrder (juce::Image& image, const Typography& type, const char* l
     const auto font = type.font (Typography::Weight::medium, captionHeight);
     const float starts[] = { 0.0f, 12.0f, 22.0f, 32.0f };
     for (int i = 0; i < 4; ++i)
-        type.drawText (g, juce::String::charToString ((juce::juce_wchar) letters[i]), font, starts[i],
-                       captionHeight, juce::Justification::left);
+        type.drawText (g, juce::String::charToString ((juce::juce_wchar) letters[i]), font, starts[i], captionHeight,
+                       juce::Justification::left);
 }
-} // namespace
+}   // namespace
 
 namespace Artwork
 {
@@ -119,10 +118,7 @@ void meterBar (juce::Image& image, const Typography&)
     }
 }
 
-void meterStrip1 (juce::Image& image, const Typography& type)
-{
-    drawStrip (image, type, { { 0, 319, "L", "R" } });
-}
+void meterStrip1 (juce::Image& image, const Typography& type) { drawStrip (image, type, { { 0, 319, "L", "R" } }); }
 
 void meterStrip2 (juce::Image& image, const Typography& type)
 {
@@ -136,23 +132,17 @@ void meterStrip3 (juce::Image& image, const Typography& type)
 
 void meterStrip4 (juce::Image& image, const Typography& type)
 {
-    drawStrip (image, type, { { 0, 67, "Sl", "Sr" }, { 84, 151, "Ls", "Rs" }, { 168, 235, "C", "Lfe" },
-                              { 252, 319, "L", "R" } });
+    drawStrip (image, type,
+               { { 0, 67, "Sl", "Sr" }, { 84, 151, "Ls", "Rs" }, { 168, 235, "C", "Lfe" }, { 252, 319, "L", "R" } });
 }
 
 void meterStrip5 (juce::Image& image, const Typography& type)
 {
-    drawStrip (image, type, { { 0, 67, "Sl", "Sr" }, { 84, 151, "Ls", "Rs" }, { 168, 235, "C", "Cs" },
-                              { 252, 319, "L", "R" } });
+    drawStrip (image, type,
+               { { 0, 67, "Sl", "Sr" }, { 84, 151, "Ls", "Rs" }, { 168, 235, "C", "Cs" }, { 252, 319, "L", "R" } });
 }
 
-void fumaChannelOrderLabel (juce::Image& image, const Typography& type)
-{
-    drawChannelOrder (image, type, "WXYZ");
-}
+void fumaChannelOrderLabel (juce::Image& image, const Typography& type) { drawChannelOrder (image, type, "WXYZ"); }
 
-void ambixChannelOrderLabel (juce::Image& image, const Typography& type)
-{
-    drawChannelOrder (image, type, "WYZX");
-}
-}
+void ambixChannelOrderLabel (juce::Image& image, const Typography& type) { drawChannelOrder (image, type, "WYZX"); }
+}   // namespace Artwork

@@ -9,7 +9,7 @@ juce::Typeface::Ptr loadTypeface (const juce::File& file)
         return nullptr;
     return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
 }
-} // namespace
+}   // namespace
 
 Typography::Typography (const juce::File& robotoFolder)
     : light (loadTypeface (robotoFolder.getChildFile ("Roboto-Light.ttf"))),
@@ -27,17 +27,14 @@ Typography::Typography (const juce::File& robotoFolder)
     }
 }
 
-bool Typography::isComplete() const
-{
-    return light != nullptr && regular != nullptr && medium != nullptr;
-}
+bool Typography::isComplete() const { return light != nullptr && regular != nullptr && medium != nullptr; }
 
 const juce::Typeface::Ptr& Typography::typeface (Weight weight) const
 {
     switch (weight)
     {
-        case Weight::light:   return light;
-        case Weight::medium:  return medium;
+        case Weight::light: return light;
+        case Weight::medium: return medium;
         case Weight::regular: break;
     }
     return regular;
@@ -50,8 +47,8 @@ juce::Font Typography::font (Weight weight, float capHeight, float tracking) con
         .withExtraKerningFactor (tracking);
 }
 
-juce::Path Typography::textPath (const juce::String& text, const juce::Font& font, float x,
-                                 float baseline, juce::Justification horizontal) const
+juce::Path Typography::textPath (const juce::String& text, const juce::Font& font, float x, float baseline,
+                                 juce::Justification horizontal) const
 {
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (font, text, 0.0f, baseline);
@@ -69,8 +66,8 @@ juce::Path Typography::textPath (const juce::String& text, const juce::Font& fon
     return outline;
 }
 
-void Typography::drawText (juce::Graphics& g, const juce::String& text, const juce::Font& font,
-                           float x, float baseline, juce::Justification horizontal) const
+void Typography::drawText (juce::Graphics& g, const juce::String& text, const juce::Font& font, float x, float baseline,
+                           juce::Justification horizontal) const
 {
     g.fillPath (textPath (text, font, x, baseline, horizontal));
 }

@@ -30,8 +30,8 @@ public:
     juce::Path textPath (const juce::String& text, const juce::Font& font, float x, float baseline,
                          juce::Justification horizontal) const;
 
-    void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& font, float x,
-                   float baseline, juce::Justification horizontal) const;
+    void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& font, float x, float baseline,
+                   juce::Justification horizontal) const;
 
 private:
     const juce::Typeface::Ptr& typeface (Weight weight) const;

@@ -38,8 +38,9 @@ void playAudio (CorvaneAudioProcessor& processor)
     {
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < blockSize; ++i)
-                block.setSample (c, i, amplitudes[c] * (float) std::sin (2.0 * juce::MathConstants<double>::pi
-                                                                         * (220.0 + 110.0 * c) * (start + i) / sampleRate));
+                block.setSample (c, i,
+                                 amplitudes[c] * (float) std::sin (2.0 * juce::MathConstants<double>::pi *
+                                                                   (220.0 + 110.0 * c) * (start + i) / sampleRate));
         processor.processBlock (block, midi);
     }
 }
@@ -55,8 +56,8 @@ enum class Panel
 void openPanel (juce::Component& window, Panel panel)
 {
     for (auto* child : window.getChildren())
-        if ((panel == Panel::options && dynamic_cast<OptionGUI*> (child) != nullptr)
-            || (panel == Panel::about && dynamic_cast<WelcomeGUI*> (child) != nullptr))
+        if ((panel == Panel::options && dynamic_cast<OptionGUI*> (child) != nullptr) ||
+            (panel == Panel::about && dynamic_cast<WelcomeGUI*> (child) != nullptr))
             child->setVisible (true);
 }
 
@@ -84,7 +85,7 @@ bool writePicture (CorvaneAudioProcessor& processor, int view, Panel panel, cons
     processor.editorBeingDeleted (editor.get());   // closed as a host closes it
     return written;
 }
-} // namespace
+}   // namespace
 
 int main (int argc, char** argv)
 {
@@ -121,9 +122,9 @@ int main (int argc, char** argv)
     playAudio (processor);
 
     processor.setWidgetLabel ("Lead vocal");
-    const auto ok = writePicture (processor, 0, Panel::none, folder.getChildFile ("editor-polar-view.png"))
-                    && writePicture (processor, 1, Panel::none, folder.getChildFile ("editor-grid-view.png"))
-                    && writePicture (processor, 0, Panel::options, folder.getChildFile ("options-panel.png"))
-                    && writePicture (processor, 0, Panel::about, folder.getChildFile ("about-panel.png"));
+    const auto ok = writePicture (processor, 0, Panel::none, folder.getChildFile ("editor-polar-view.png")) &&
+                    writePicture (processor, 1, Panel::none, folder.getChildFile ("editor-grid-view.png")) &&
+                    writePicture (processor, 0, Panel::options, folder.getChildFile ("options-panel.png")) &&
+                    writePicture (processor, 0, Panel::about, folder.getChildFile ("about-panel.png"));
     return ok ? 0 : 1;
 }
