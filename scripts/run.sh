@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and installs the plug-ins for the current user, then renders the built-in
-# demo through the engine (orvel-pan-render) and says where the file is.
+# moving demo through the engine (orvel-pan-render), with a headphone rendering beside it, and
+# says where the files are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -8,5 +9,7 @@ scripts/build.sh Release
 scripts/install-plugins.sh
 
 demo="$PWD/build/release/orvel-pan-demo.wav"
-build/release/cli/orvel-pan-render --demo --width 100 "$demo"
-echo "demo: $demo (4-channel ambiX B-format WAV)"
+headphones="$PWD/build/release/orvel-pan-demo-headphones.wav"
+build/release/cli/orvel-pan-render --demo-moving --width 100 --gain -3 --binaural "$headphones" "$demo"
+echo "demo: $demo (4-channel ambiX B-format WAV, the 5.1 test signal circling the listener)"
+echo "headphones: $headphones (the same, decoded for headphones)"
