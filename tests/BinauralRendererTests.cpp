@@ -1,3 +1,5 @@
+#include "RendererRun.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -9,26 +11,6 @@
 
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String text;   // stdout and stderr together
-};
-
-Run runRenderer (const juce::StringArray& arguments)
-{
-    juce::StringArray command { ORVEL_RENDERER_PATH };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.text = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    run.exitCode = (int) process.getExitCode();
-    return run;
-}
-
 juce::AudioBuffer<float> readAudio (const juce::File& file)
 {
     juce::AudioFormatManager formats;

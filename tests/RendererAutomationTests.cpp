@@ -1,5 +1,7 @@
 #include "BlockProcessingSupport.h"
 
+#include "RendererRun.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -21,26 +23,6 @@ constexpr int piece = 32;
 
 // Output channels, ambiX order.
 constexpr int chW = 0, chY = 1, chX = 3;
-
-struct Run
-{
-    int exitCode = -1;
-    juce::String text;   // stdout and stderr together
-};
-
-Run runRenderer (const juce::StringArray& arguments)
-{
-    juce::StringArray command { ORVEL_RENDERER_PATH };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.text = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    run.exitCode = (int) process.getExitCode();
-    return run;
-}
 
 juce::AudioBuffer<float> readWav (const juce::File& file)
 {

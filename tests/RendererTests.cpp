@@ -1,5 +1,7 @@
 #include "BlockProcessingSupport.h"
 
+#include "RendererRun.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -12,26 +14,6 @@
 
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String text;   // stdout and stderr together
-};
-
-Run runRenderer (const juce::StringArray& arguments)
-{
-    juce::StringArray command { ORVEL_RENDERER_PATH };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.text = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    run.exitCode = (int) process.getExitCode();
-    return run;
-}
-
 void writeAudio (const juce::File& file, juce::AudioFormat& format, const juce::AudioBuffer<float>& audio, int bits,
                  double sampleRate = 48000.0)
 {
