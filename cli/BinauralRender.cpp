@@ -77,14 +77,8 @@ juce::Result OfflineRenderer::decodeOnly (const RenderOptions& options, RenderSu
         const int n = (int) std::min ((juce::int64) options.blockSize, length - position);
         buffer.setSize (4, n, false, false, true);
         buffer.clear();
-        const auto before = input.nonFiniteSamples();
-        if (! input.read (buffer, position, n))
-            return abandon ("reading " + options.input + " failed at frame " + juce::String (position) + ": " +
-                            input.readFailure());
-        if (options.strict && input.nonFiniteSamples() > before)
-            return abandon (options.input + " has a sample that is not finite (NaN or infinity) at frame " +
-                            juce::String (input.firstNonFiniteFrame()) + ", channel " +
-                            juce::String (input.firstNonFiniteChannel()) + "; refused with --strict");
+        if (auto read = readInputBlock (options, buffer, position, n); read.failed())
+            return abandon (read.getErrorMessage());
         if (auto written = binaural.write (buffer, n, fuma); written.failed())
             return abandon (written.getErrorMessage());
 

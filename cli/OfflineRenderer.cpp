@@ -383,6 +383,20 @@ juce::Result OfflineRenderer::checkDeclaredLength (const RenderOptions& options,
     return juce::Result::ok();
 }
 
+juce::Result OfflineRenderer::readInputBlock (const RenderOptions& options, juce::AudioBuffer<float>& buffer,
+                                              juce::int64 position, int n)
+{
+    const auto before = input.nonFiniteSamples();
+    if (! input.read (buffer, position, n))
+        return juce::Result::fail ("reading " + options.input + " failed at frame " + juce::String (position) + ": " +
+                                   input.readFailure());
+    if (options.strict && input.nonFiniteSamples() > before)
+        return juce::Result::fail (options.input + " has a sample that is not finite (NaN or infinity) at frame " +
+                                   juce::String (input.firstNonFiniteFrame()) + ", channel " +
+                                   juce::String (input.firstNonFiniteChannel()) + "; refused with --strict");
+    return juce::Result::ok();
+}
+
 juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummary& summary, const Progress& progress)
 {
     // Nothing is read or written before it is clear that no file is both.
@@ -495,14 +509,8 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
         }
         else
         {
-            const auto before = input.nonFiniteSamples();
-            if (! input.read (buffer, position, n))
-                return abandon ("reading " + options.input + " failed at frame " + juce::String (position) + ": " +
-                                input.readFailure());
-            if (options.strict && input.nonFiniteSamples() > before)
-                return abandon (options.input + " has a sample that is not finite (NaN or infinity) at frame " +
-                                juce::String (input.firstNonFiniteFrame()) + ", channel " +
-                                juce::String (input.firstNonFiniteChannel()) + "; refused with --strict");
+            if (auto read = readInputBlock (options, buffer, position, n); read.failed())
+                return abandon (read.getErrorMessage());
         }
 
         if (automation.isEmpty())

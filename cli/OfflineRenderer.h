@@ -81,6 +81,10 @@ private:
     juce::Result openBinaural (const RenderOptions& options, BinauralOutput& binaural) const;
     void noteBinauralPeak (const RenderOptions& options, const BinauralOutput& binaural, RenderSummary& summary) const;
     juce::Result openInput (const RenderOptions& options, const std::optional<juce::MemoryBlock>& state);
+    /** Reads n frames of INPUT from position into the buffer; fails on a read error, and with
+        --strict on a sample that is not finite. */
+    juce::Result readInputBlock (const RenderOptions& options, juce::AudioBuffer<float>& buffer, juce::int64 position,
+                                 int n);
     /** What OUTPUT is written as: --file-type, else its extension; a device, FIFO or standard
         output without one gets WAV. */
     static juce::Result chooseFileType (const RenderOptions& options, RenderOptions::FileType& type, int& bits);

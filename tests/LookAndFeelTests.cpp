@@ -1,6 +1,7 @@
 #include "engine/CorvaneAudioProcessor.h"
 #include "lookandfeel/AltLookAndFeel.h"
 #include "lookandfeel/TarnwellLookAndFeel.h"
+#include "WorkerThread.h"
 
 #include "LookAndFeelRendering.h"
 
@@ -251,19 +252,7 @@ TEST (LookAndFeelHouse, ProcessorsMadeAndDeletedOnAnotherThreadChangeTheDefaultO
 {
     // Some hosts create and delete plug-in instances off the message thread, which keeps
     // running its loop meanwhile.
-    const auto onWorker = [] (std::function<void()> fn)
-    {
-        std::atomic<bool> finished { false };
-        std::thread worker (
-            [&]
-            {
-                fn();
-                finished = true;
-            });
-        while (! finished)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        worker.join();
-    };
+    const auto onWorker = [] (std::function<void()> fn) { onWorkerWhileTheMessageLoopRuns (fn); };
 
     using House = CorvaneAudioProcessor::TarnwellLookAndFeel;
     std::unique_ptr<CorvaneAudioProcessor> processor;

@@ -1,4 +1,5 @@
 #include "PluginStateSupport.h"
+#include "WorkerThread.h"
 #include "editor/SceneWindowOperations.h"
 #include "lookandfeel/TarnwellLookAndFeel.h"
 
@@ -310,23 +311,6 @@ TEST_F (SceneRegistryTest, RestoredStateMovesAndShowsTheWindow)
 //==================================================================================================
 namespace
 {
-/** Runs fn on a thread of its own, as a host's worker would, while this (the message) thread
-    keeps its message loop going; returns when fn has returned. */
-template <typename Function>
-void onWorkerWhileTheMessageLoopRuns (Function fn)
-{
-    std::atomic<bool> finished { false };
-    std::thread worker (
-        [&]
-        {
-            fn();
-            finished = true;
-        });
-    while (! finished)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    worker.join();
-}
-
 bool houseLookIsTheDefault()
 {
     return dynamic_cast<CorvaneAudioProcessor::TarnwellLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) !=

@@ -2,6 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "PluginStateSupport.h"
+#include "WorkerThread.h"
 #include "editor/PadMulti.h"
 #include "editor/TransparentPadGUI.h"
 #include "engine/SceneRegistry.h"
@@ -148,23 +149,6 @@ bool dispatchUntil (Check check, int milliseconds = 2000)
     for (int i = 0; i < milliseconds / 10 && ! check(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     return check();
-}
-
-/** Runs fn on a thread of its own, as a host's worker would, while the message loop keeps
-    going here; returns when fn has returned. */
-template <typename Function>
-void onWorkerWhileTheMessageLoopRuns (Function fn)
-{
-    std::atomic<bool> finished { false };
-    std::thread worker (
-        [&]
-        {
-            fn();
-            finished = true;
-        });
-    while (! finished)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    worker.join();
 }
 
 /** The scene is process-wide: each test starts from a fresh module's settings, with no instance
