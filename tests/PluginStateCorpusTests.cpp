@@ -6,7 +6,7 @@
 // found faults) keeps the restore rules in the ordinary test run.
 TEST (PluginStateCorpus, EverySeedBlockIsRestoredOrRefusedCleanly)
 {
-    const auto corpus = juce::File (__FILE__).getParentDirectory().getSiblingFile ("fuzz").getChildFile ("corpus");
+    const auto corpus = juce::File (ORVEL_FUZZ_FOLDER).getChildFile ("corpus");
     const auto files = corpus.findChildFiles (juce::File::findFiles, false);
     ASSERT_GE (files.size(), 10) << corpus.getFullPathName();
 

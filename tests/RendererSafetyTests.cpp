@@ -991,11 +991,7 @@ TEST_F (RendererSafety, FuzzerFindingsRenderOrAreRefusedCleanly)
 {
     // Inputs the input fuzzer once found: each is rendered or refused with a message, never a
     // crash, and leaves nothing behind.
-    // __FILE__ may be relative to the folder the tests were compiled in, beside the renderer's.
-    fs::path source (__FILE__);
-    if (source.is_relative())
-        source = fs::path (ORVEL_RENDERER_PATH).parent_path().parent_path() / "tests" / source;
-    const fs::path corpus = source.parent_path().parent_path() / "fuzz" / "corpus-input";
+    const fs::path corpus = fs::path (ORVEL_FUZZ_FOLDER) / "corpus-input";
     ASSERT_TRUE (fs::is_directory (corpus)) << corpus;
     makeFolder (0);
 
