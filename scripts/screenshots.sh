@@ -17,3 +17,6 @@ else
     "$tool" "$out"
 fi
 scripts/scene-picture.sh
+# The pictures go into the repository: quantised to a palette (no visible loss at this size) they
+# take half the room.
+pngquant --quality 85-98 --speed 1 --force --ext .png "$out"/*.png docs/images/scene.png

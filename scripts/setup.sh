@@ -13,7 +13,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     fonts-roboto-unhinted fonts-dejavu-core
     lilv-utils lv2-dev jalv jackd2
-    xvfb xauth openbox x11-apps x11-utils imagemagick strace
+    xvfb xauth openbox x11-apps x11-utils imagemagick strace pngquant
     clang libclang-rt-14-dev clang-format
     dpkg-dev lintian man-db groff-base
 )
