@@ -5,6 +5,7 @@
 // kept, cropped to the window, in the working folder (editor-capture-*.png) for people to look at.
 
 #include "HostFixture.h"
+#include "ShellCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -14,47 +15,6 @@
 
 namespace
 {
-/** A background program that is killed when it goes out of scope. */
-struct Background
-{
-    explicit Background (const juce::String& shellCommand)
-    {
-        started = process.start (juce::StringArray { "/bin/sh", "-c", shellCommand }, 0);
-    }
-    ~Background() { process.kill(); }
-
-    juce::ChildProcess process;
-    bool started = false;
-};
-
-bool run (const juce::String& shellCommand, int timeoutMs)
-{
-    juce::ChildProcess process;
-    if (! process.start (juce::StringArray { "/bin/sh", "-c", shellCommand }))
-        return false;
-    process.readAllProcessOutput();
-    if (! process.waitForProcessToFinish (timeoutMs))
-    {
-        process.kill();
-        return false;
-    }
-    return process.getExitCode() == 0;
-}
-
-bool waitFor (const juce::String& shellCommand, int timeoutMs)
-{
-    for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-         juce::Time::getMillisecondCounter() < end;)
-    {
-        if (run (shellCommand, 5000))
-            return true;
-        juce::Thread::sleep (100);
-    }
-    return false;
-}
-
-juce::String quoted (const juce::String& s) { return s.quoted ('\''); }
-
 //==================================================================================================
 // What the window shows whatever the settings: the dark header and bottom bar, the light disc of
 // the polar view (the view a new instance opens in) with the dark surround beside it, and the
@@ -170,7 +130,7 @@ protected:
             if (! run (juce::String ("command -v ") + tool, 5000))
                 GTEST_SKIP() << tool << " is not installed";
         // On a bare virtual screen this starts one; where a window manager runs, openbox leaves it.
-        windowManager = std::make_unique<Background> ("exec openbox >/dev/null 2>&1");
+        windowManager = std::make_unique<Background> ("openbox >/dev/null 2>&1");
         ASSERT_TRUE (windowManager->started);
         juce::Thread::sleep (1000);
     }
@@ -215,37 +175,12 @@ TEST_F (EditorCapture, Lv2EditorInJalv)
         if (! run (juce::String ("command -v ") + tool, 5000))
             GTEST_SKIP() << tool << " is not installed";
 
-    // A private dummy JACK server under a name of its own, stopped politely at the end so that it
-    // leaves JACK's small registry of server names.
-    const juce::String server = "orvel-pan-capture";
-    setenv ("JACK_DEFAULT_SERVER", server.toRawUTF8(), 1);
-    setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
     setenv ("LV2_PATH", buildFile (ORVEL_LV2_FOLDER).getFullPathName().toRawUTF8(), 1);
-
-    std::unique_ptr<Background> jackd;
-    bool serverIsUp = false;
-    for (int attempt = 0; attempt < 6 && ! serverIsUp; ++attempt)
-    {
-        jackd = std::make_unique<Background> ("exec jackd -n " + server +
-                                              " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
-        serverIsUp = jackd->started && waitFor ("jack_lsp >/dev/null 2>&1", 5000);
-        if (! serverIsUp)
-            juce::Thread::sleep (1000);
-    }
-    const auto stopServer = [&]
-    {
-        run ("pkill -TERM -f " + quoted ("jackd -n " + server + " "), 5000);
-        jackd->process.waitForProcessToFinish (10000);
-        jackd.reset();
-    };
-    if (! serverIsUp)
-    {
-        stopServer();
-        FAIL() << "the dummy JACK server did not come up";
-    }
+    const DummyJackServer server ("orvel-pan-capture");
+    ASSERT_TRUE (server.isUp()) << "the dummy JACK server did not come up";
 
     {
-        Background jalv ("exec jalv.gtk3 -n orvelcapture " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1");
+        Background jalv ("jalv.gtk3 -n orvelcapture " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1");
         const auto started = waitFor ("jack_lsp | grep -q 'orvelcapture:audio_out_4'", 15000);
         EXPECT_TRUE (started) << "jalv.gtk3 did not start the plug-in";
         if (started)
@@ -255,5 +190,4 @@ TEST_F (EditorCapture, Lv2EditorInJalv)
             checkCapture (captureScreen(), "lv2");
         }
     }
-    stopServer();
 }

@@ -3,77 +3,14 @@
 // server and clients are stopped whatever happens.
 
 #include "HostFixture.h"
+#include "ShellCommands.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-
-#include <csignal>
-#include <unistd.h>
 
 namespace
 {
-juce::String quoted (const juce::String& s) { return s.quoted ('\''); }
-
-/** A background program, stopped when this goes out of scope: asked politely first (JACK servers
-    and clients then unregister), killed only if it will not go. The shell hands its own process
-    id on to the program with exec, so exactly that program is signalled. With keepInputOpen the
-    program's standard input is a pipe that never ends (jalv reads commands from it and stops at
-    its end). */
-struct Background
-{
-    explicit Background (const juce::String& program, bool keepInputOpen = false)
-    {
-        const auto folder = pidFile.getFile().getParentDirectory();
-        const auto input = folder.getNonexistentChildFile ("orvel-input", ".fifo", false);
-        inputPipe = keepInputOpen ? input : juce::File();
-        const juce::String redirect = keepInputOpen ? " 0<>" + quoted (input.getFullPathName()) : juce::String();
-        const auto command = (keepInputOpen ? "mkfifo " + quoted (input.getFullPathName()) + " && " : juce::String()) +
-                             "echo $$ > " + quoted (pidFile.getFile().getFullPathName()) + " && exec " + program +
-                             redirect;
-        started = process.start (juce::StringArray { "/bin/sh", "-c", command }, 0);
-    }
-
-    ~Background()
-    {
-        for (int i = 0; i < 50 && started && pid() <= 0; ++i)
-            juce::Thread::sleep (10);
-        if (const int id = pid(); id > 0 && process.isRunning())
-        {
-            ::kill (id, SIGTERM);
-            process.waitForProcessToFinish (10000);
-        }
-        process.kill();
-        if (inputPipe != juce::File())
-            inputPipe.deleteFile();
-    }
-
-    int pid() const { return pidFile.getFile().loadFileAsString().trim().getIntValue(); }
-
-    juce::ChildProcess process;
-    const juce::TemporaryFile pidFile { ".pid" };
-    juce::File inputPipe;
-    bool started = false;
-};
-
-/** Runs a command to its end within the time limit; answers whether it succeeded. */
-bool run (const juce::String& shellCommand, int timeoutMs, juce::String* output = nullptr)
-{
-    juce::ChildProcess process;
-    if (! process.start (juce::StringArray { "/bin/sh", "-c", shellCommand }))
-        return false;
-    const auto text = process.readAllProcessOutput();
-    if (output != nullptr)
-        *output = text;
-    if (! process.waitForProcessToFinish (timeoutMs))
-    {
-        process.kill();
-        return false;
-    }
-    return process.getExitCode() == 0;
-}
-
 /** Records the ports into a WAV file for that many seconds. jack_rec on the dummy driver now and
     then stalls and never ends on a loaded machine; a stalled take is stopped and taken again. */
 bool record (const juce::String& file, int seconds, const juce::String& ports, juce::String* output = nullptr)
@@ -83,19 +20,6 @@ bool record (const juce::String& file, int seconds, const juce::String& ports, j
                      juce::String (seconds) + " -b 32 " + ports + " 2>&1",
                  (seconds + 30) * 1000, output))
             return true;
-    return false;
-}
-
-/** Polls until the command succeeds or the time is up. */
-bool waitFor (const juce::String& shellCommand, int timeoutMs)
-{
-    for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-         juce::Time::getMillisecondCounter() < end;)
-    {
-        if (run (shellCommand, 5000))
-            return true;
-        juce::Thread::sleep (100);
-    }
     return false;
 }
 
@@ -118,33 +42,14 @@ protected:
             if (! run (juce::String ("command -v ") + tool, 5000))
                 GTEST_SKIP() << tool << " is not installed";
 
-        // A name of its own for every run, so that runs never meet. JACK keeps a small registry of
-        // server names in shared memory; a server stopped politely (TearDown) gives its entry back.
-        server = "orvel-pan-test-" + juce::String (getpid()) + "-" + juce::String (juce::Time::currentTimeMillis());
-        setenv ("JACK_DEFAULT_SERVER", server.toRawUTF8(), 1);
-        setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
         setenv ("LV2_PATH", buildFile (ORVEL_LV2_FOLDER).getFullPathName().toRawUTF8(), 1);
-
-        jackd = std::make_unique<Background> ("jackd -n " + quoted (server) +
-                                              " --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1");
-        serverIsUp = jackd->started && waitFor ("jack_lsp >/dev/null 2>&1", 10000);
-        ASSERT_TRUE (serverIsUp) << "the dummy JACK server did not come up";
+        server = std::make_unique<DummyJackServer> ("orvel-pan-test");
+        ASSERT_TRUE (server->isUp()) << "the dummy JACK server did not come up";
     }
 
-    void TearDown() override
-    {
-        // Stopped politely, the server gives its entry in JACK's registry back.
-        jackd.reset();
+    void TearDown() override { server.reset(); }
 
-        // JACK leaves its clients' semaphores behind; those of this run's server are of no use
-        // to anybody once it has gone.
-        if (server.isNotEmpty())
-            for (const auto& semaphore :
-                 juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack_sem.*_" + server + "_*"))
-                semaphore.deleteFile();
-    }
-
-    juce::String server;
+    std::unique_ptr<DummyJackServer> server;
 
     /** A known stereo signal through jalv's plug-in, the four B-format channels recorded. */
     void checkEncoding();
@@ -152,9 +57,6 @@ protected:
     void checkEveryInputOfTheSevenPointOne();
     /** jalv.gtk3 shows the plug-in's editor and keeps running with it. */
     void checkEditor();
-
-    std::unique_ptr<Background> jackd;
-    bool serverIsUp = false;
 };
 }   // namespace
 
