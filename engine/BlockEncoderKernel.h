@@ -258,12 +258,13 @@ ORVEL_KERNEL void mix (int count, const float* const* in, const Gains& gains, fl
 //==================================================================================================
 // Gain rows.
 
-ORVEL_KERNEL void fillEncoderRows (Rows& rows, int encoder, const SourceEncoder& e) noexcept
+/** The first len samples of an encoder's rows set to its targets. */
+ORVEL_KERNEL void fillEncoderRows (Rows& rows, int encoder, const SourceEncoder& e, int len) noexcept
 {
     for (int k = 0; k < numOutputs; ++k)
     {
         auto& row = rows.gains[(size_t) (encoder * numOutputs + k)];
-        std::fill (row.begin(), row.end(), e.outputTarget (k));
+        std::fill (row.begin(), row.begin() + len, e.outputTarget (k));
     }
 }
 
@@ -305,15 +306,29 @@ ORVEL_KERNEL Float4 currentGains (const SourceEncoder& e) noexcept
     return Float4 { e.current[0], e.current[1], e.current[2], e.current[3] };
 }
 
-/** Glides the gains of the encoders listed in `which` over len samples into their rows.
+/** The output gain's glide: on every sample of the block, no snapping inside it. */
+struct OutputGainGlide
+{
+    float* row;
+    double targetPart;
+    float g;
+    bool active;
 
-    Each encoder's four output channels step together in double precision, and the encoders are
-    interleaved so that their independent glides overlap. The glide is taken unconditionally:
+    ORVEL_KERNEL void step (int j) noexcept { row[j] = g = (float) (targetPart + (double) g * 0.995); }
+};
+
+/** Glides the gains of the encoders listed in `which` over len samples into their rows, and the
+    output gain into its row if it glides.
+
+    Each encoder's four output channels step together in double precision, and the encoders and
+    the output gain are interleaved so that their independent glides overlap (each step waits for
+    the one before, so one glide alone leaves the processor mostly idle). The glide is taken unconditionally:
     that equals the snapping glide until a gain comes within the snap distance of its target.
     The distance to the target only shrinks during a glide, so it is enough to look at the end
     of the tile: if a channel that started off its target ends within the snap distance, that
     encoder's rows are redone with the exact per-sample glide (once per glide, at its end). */
-ORVEL_KERNEL void glideRows (SourceEncoder* encoders, const int* which, int numGliding, Rows& rows, int len) noexcept
+ORVEL_KERNEL void glideRows (SourceEncoder* encoders, const int* which, int numGliding, Rows& rows, int len,
+                             OutputGainGlide& gain) noexcept
 {
     Double4 current[maxEncoders];
     Double4 targetPart[maxEncoders];
@@ -329,6 +344,13 @@ ORVEL_KERNEL void glideRows (SourceEncoder* encoders, const int* which, int numG
     const int stepped = len & ~3;
     for (int j = 0; j < stepped; j += 4)
     {
+        if (gain.active)
+        {
+#pragma GCC unroll 4
+            for (int step = 0; step < 4; ++step)
+                gain.step (j + step);
+        }
+
         for (int i = 0; i < numGliding; ++i)
         {
             Float4 g[4];
@@ -350,6 +372,10 @@ ORVEL_KERNEL void glideRows (SourceEncoder* encoders, const int* which, int numG
         }
     }
 
+    if (gain.active)
+        for (int j = stepped; j < len; ++j)
+            gain.step (j);
+
     for (int i = 0; i < numGliding; ++i)
     {
         auto& e = encoders[which[i]];
@@ -369,15 +395,6 @@ ORVEL_KERNEL void glideRows (SourceEncoder* encoders, const int* which, int numG
     }
 }
 
-/** The output gain's glide: on every sample of the block, no snapping inside it. */
-ORVEL_KERNEL float glideOutputGain (float* row, int len, float target, float g) noexcept
-{
-    const double targetPart = (double) target * 0.005;
-    for (int j = 0; j < len; ++j)
-        row[j] = g = (float) (targetPart + (double) g * 0.995);
-    return g;
-}
-
 /** The block when something glides: gains computed into rows one tile at a time, then mixed. */
 template <int width>
 ORVEL_KERNEL void mixGliding (const BlockEncoder::Sources& sources, int count, int* gliding, int numGliding, Rows& rows,
@@ -386,22 +403,23 @@ ORVEL_KERNEL void mixGliding (const BlockEncoder::Sources& sources, int count, i
 {
     const bool gainGlides = (double) std::fabs (g - gainTarget) > outputGainSnap;
 
+    // Rows that hold still are filled once, as far as the block reaches.
+    const int rowLength = std::min (numSamples, tileLength);
     int next = 0;
     for (int i = 0; i < count; ++i)
         if (next < numGliding && gliding[next] == i)
             ++next;
         else
-            fillEncoderRows (rows, i, sources.encoders[i]);
+            fillEncoderRows (rows, i, sources.encoders[i], rowLength);
     if (! gainGlides)
-        std::fill (rows.outputGain.begin(), rows.outputGain.end(), g);
+        std::fill (rows.outputGain.begin(), rows.outputGain.begin() + rowLength, g);
 
     const RowGains<width> gains { rows };
+    OutputGainGlide gain { rows.outputGain.data(), (double) gainTarget * 0.005, g, gainGlides };
     for (int start = 0; start < numSamples; start += tileLength)
     {
         const int len = std::min (tileLength, numSamples - start);
-        glideRows (sources.encoders, gliding, numGliding, rows, len);
-        if (gainGlides)
-            g = glideOutputGain (rows.outputGain.data(), len, gainTarget, g);
+        glideRows (sources.encoders, gliding, numGliding, rows, len, gain);
 
         mix<width> (count, sources.inputs.data(), gains, out, start, len, peaks);
 
@@ -411,12 +429,13 @@ ORVEL_KERNEL void mixGliding (const BlockEncoder::Sources& sources, int count, i
         {
             auto& e = sources.encoders[gliding[i]];
             if (e.isSettled())
-                fillEncoderRows (rows, gliding[i], e);
+                fillEncoderRows (rows, gliding[i], e, rowLength);
             else
                 gliding[stillGliding++] = gliding[i];
         }
         numGliding = stillGliding;
     }
+    g = gain.g;
 }
 
 //==================================================================================================

@@ -73,11 +73,15 @@ void CorvaneAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, int s
 
     // Input meters, on the input as delivered: source i shows channel i while that channel is
     // encoded, channel 1 otherwise (so in Mono both sources show channel 1).
+    const bool metering = metersEnabled.load (std::memory_order_relaxed);
     const auto inputPeak = [&] (int channel)
     { return channel < inputs ? blockEncoder.peakMagnitude (buffer.getReadPointer (channel, start), n) : 0.0f; };
-    const float firstChannelPeak = inputPeak (0);
-    for (int i = 0; i < sources; ++i)
-        updateMeter (i, i < previous && i > 0 ? inputPeak (i) : firstChannelPeak);
+    if (metering)
+    {
+        const float firstChannelPeak = inputPeak (0);
+        for (int i = 0; i < sources; ++i)
+            updateMeter (i, i < previous && i > 0 ? inputPeak (i) : firstChannelPeak);
+    }
 
     if (next != previous)
         crossFade (buffer, start, n, previous, next, inputs);
@@ -108,8 +112,9 @@ void CorvaneAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, int s
     else
         blockEncoder.encode (job, outputs, n, outputGain.load(), smoothedOutputGain);
 
-    for (int k = 0; k < numOutputComponents; ++k)
-        updateMeter (firstOutputMeter + k, outputs.peaks[(size_t) k]);
+    if (metering)
+        for (int k = 0; k < numOutputComponents; ++k)
+            updateMeter (firstOutputMeter + k, outputs.peaks[(size_t) k]);
 
     const int outputChannels = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
     for (int channel = numOutputComponents; channel < outputChannels; ++channel)

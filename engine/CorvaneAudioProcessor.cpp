@@ -2,8 +2,10 @@
 
 #include "ProcessorParameter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -269,8 +271,12 @@ void CorvaneAudioProcessor::setWidgetLabel (const juce::String& label)
 
 void CorvaneAudioProcessor::raiseBothFlags() noexcept
 {
-    guiNeedsRefresh = true;
-    sceneNeedsRefresh = true;
+    // A raised flag stays raised until its reader takes it, and that reader then sees everything
+    // stored before this call; raising it again would only cost a locked write per parameter
+    // change, which adds up when automation moves the source every few samples.
+    for (auto* flag : { &guiNeedsRefresh, &sceneNeedsRefresh })
+        if (! flag->load())
+            flag->store (true);
 }
 
 //==================================================================================================
@@ -358,17 +364,22 @@ void CorvaneAudioProcessor::applyEncoderSettings (int configurationID) noexcept
     const float exponent = (float) idxDistAttenuationFactor.load() / 3.0f;
     const int convention = idxOutputConfig.load();
 
+    // Every encoder has the same elevation and distance, and sources often share an azimuth
+    // (all of them at a width of 0): each distinct value is computed once and copied, which
+    // matters when automation moves the sources every few samples.
+    std::array<float, maxSources> turns {};
     for (size_t i = 0; i < maxSources; ++i)
     {
         auto& encoder = encoders[i];
+        const auto& first = encoders[0];
         if (changed & conventionChanged)
             encoder.setOutputConvention (convention);
         if (changed & exponentChanged)
             encoder.setAttenuationExponent (exponent);
         if (changed & distanceChanged)
-            encoder.setDistance (distance);
+            i == 0 ? encoder.setDistance (distance) : encoder.copyDistance (first);
         if (changed & elevationChanged)
-            encoder.setElevation (aimedElevation);
+            i == 0 ? encoder.setElevation (aimedElevation) : encoder.copyElevation (first);
         if (changed & aimChanged)
         {
             // The layout's centre turns clockwise with the parameter; each source sits at its
@@ -376,7 +387,15 @@ void CorvaneAudioProcessor::applyEncoderSettings (int configurationID) noexcept
             // precision).
             const float offset = width * appliedAngles[i] / 360.0f;
             const double a = ((double) azimuth - 0.5) + (double) offset;
-            encoder.setAzimuth ((float) -a);
+            turns[i] = (float) -a;
+
+            // Equal bits, not equal values: -0 and +0 have sines of different sign.
+            const auto same = std::find_if (turns.begin(), turns.begin() + (std::ptrdiff_t) i,
+                                            [&] (float t) { return std::memcmp (&t, &turns[i], sizeof (float)) == 0; });
+            if (same == turns.begin() + (std::ptrdiff_t) i)
+                encoder.setAzimuth (turns[i]);
+            else
+                encoder.copyAzimuth (encoders[(size_t) (same - turns.begin())]);
         }
     }
 }

@@ -165,6 +165,9 @@ public:
     std::atomic<float> outputGain { 1.0f };
     float smoothedOutputGain = 1.0f;
     std::array<std::atomic<float>, numMeters> meterLevels {};
+    /** Whether the audio callback measures the meters; an offline render, which shows none,
+        switches them off. */
+    std::atomic<bool> metersEnabled { true };
     HostKind hostType = HostKind::other;
     std::array<std::atomic<float>, numParameterIndices> parameterValues {};
     std::atomic<bool> guiNeedsRefresh { true };

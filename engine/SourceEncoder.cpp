@@ -51,6 +51,27 @@ void SourceEncoder::setDistance (float normalisedDistance)
     updateTarget();
 }
 
+void SourceEncoder::copyAzimuth (const SourceEncoder& other) noexcept
+{
+    cosAzimuth = other.cosAzimuth;
+    sinAzimuth = other.sinAzimuth;
+    updateTarget();
+}
+
+void SourceEncoder::copyElevation (const SourceEncoder& other) noexcept
+{
+    cosElevation = other.cosElevation;
+    sinElevation = other.sinElevation;
+    updateTarget();
+}
+
+void SourceEncoder::copyDistance (const SourceEncoder& other) noexcept
+{
+    distance = other.distance;
+    distanceGain = other.distanceGain;
+    updateTarget();
+}
+
 void SourceEncoder::updateTarget() noexcept
 {
     target[W] = distanceGain * wWeight;

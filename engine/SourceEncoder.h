@@ -38,6 +38,13 @@ struct SourceEncoder
     /** Normalised distance: gain 0.5 inside a tenth of the range, 0.5 / (10 u)^p beyond. */
     void setDistance (float normalisedDistance);
 
+    /** Each the same as setting this encoder's azimuth, elevation or distance to the value the
+        other encoder was last set to, without computing the angle or the distance law again
+        (the distance needs the same exponent on both). */
+    void copyAzimuth (const SourceEncoder& other) noexcept;
+    void copyElevation (const SourceEncoder& other) noexcept;
+    void copyDistance (const SourceEncoder& other) noexcept;
+
     /** out[k][s] = glided gain k x in[s]. Nothing is touched when n <= 0. */
     void processReplacing (const float* in, float* const* out, int n) noexcept;
 

@@ -418,6 +418,28 @@ TEST (BlockProcessing, MetersRiseAtOnceAndFallByATenthPerBlock)
     EXPECT_NEAR (p->meterLevels[outputMeter].load(), (20.0f * std::log10 (1.5811388f) + 60.0f) / 70.0f, 1.0e-5f);
 }
 
+TEST (BlockProcessing, MetersSwitchedOffStayWhereTheyAreAndTheAudioIsTheSame)
+{
+    auto metered = makeSettledStereo();
+    auto unmetered = makeSettledStereo();
+    unmetered->metersEnabled = false;
+    unmetered->meterLevels[0] = 0.25f;
+
+    auto a = makeBuffer (2, 300);
+    for (int s = 0; s < 300; ++s)
+        a.setSample (0, s, 0.5f * std::sin ((float) s * 0.1f));
+    auto b = a;
+    process (*metered, a);
+    process (*unmetered, b);
+
+    for (int ch = 0; ch < numComponents; ++ch)
+        for (int s = 0; s < 300; ++s)
+            ASSERT_EQ (a.getSample (ch, s), b.getSample (ch, s)) << ch << " " << s;
+    EXPECT_GT (metered->meterLevels[outputMeter].load(), 0.0f);
+    EXPECT_EQ (unmetered->meterLevels[0].load(), 0.25f);
+    EXPECT_EQ (unmetered->meterLevels[outputMeter].load(), 0.0f);
+}
+
 TEST (BlockProcessing, BypassPassesInputsThroughAndSilencesTheRest)
 {
     for (int hostInputs : { 1, 2 })

@@ -189,6 +189,41 @@ TEST (Processor, WidthSpreadsTheConfigurationsAnglesAroundTheAzimuth)
     EXPECT_NEAR (encodedAzimuth (p, 4), 120.0f / 360.0f, 1.0e-6f);
 }
 
+TEST (Processor, EncodersSharingADirectionOrDistanceAreAimedExactlyAsOnTheirOwn)
+{
+    // The processor computes each distinct angle and distance once; every encoder must end up
+    // with the bits it would have if it were set by itself.
+    for (const int id : { 1, 4, 8, 15 })
+        for (const float width : { 0.0f, 0.37f, 1.0f })
+        {
+            CorvaneAudioProcessor p;
+            p.setInputConfiguration (id);
+            p.setDistanceAttenuationFactor (4);
+            p.setParameter (CorvaneAudioProcessor::azimuthIndex, 0.1234f);
+            p.setParameter (CorvaneAudioProcessor::elevationIndex, 0.7f);
+            p.setParameter (CorvaneAudioProcessor::distanceIndex, 0.6f);
+            p.setParameter (CorvaneAudioProcessor::widthIndex, width);
+            p.applyPendingEncoderSettings();
+
+            const auto& row = InputConfigurations::byId (id);
+            for (int i = 0; i < CorvaneAudioProcessor::maxSources; ++i)
+            {
+                const float angle = i < row.sources ? row.angles[(size_t) i] : 0.0f;
+                SourceEncoder alone;
+                alone.setOutputConvention (1);
+                alone.setAttenuationExponent (4.0f / 3.0f);
+                alone.setDistance (0.6f);
+                alone.setElevation (0.7f - 0.5f);
+                alone.setAzimuth ((float) -(((double) 0.1234f - 0.5) + (double) (width * angle / 360.0f)));
+
+                const auto& e = p.encoders[(size_t) i];
+                EXPECT_EQ (e.target, alone.target)
+                    << "configuration " << id << ", width " << width << ", encoder " << i;
+                EXPECT_EQ (e.distanceGain, alone.distanceGain) << id << " " << i;
+            }
+        }
+}
+
 TEST (Processor, SceneVisibilityRaisesOnlyTheSceneFlagAndOnlyOnChange)
 {
     CorvaneAudioProcessor p;
