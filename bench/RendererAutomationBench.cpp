@@ -116,6 +116,7 @@ void processOnly (benchmark::State& state)
         processor.setBusesLayout (buses);
         processor.setRateAndBufferSizeDetails (rate, block);
         processor.setInputConfiguration (1);
+        processor.metersEnabled = false;   // as the renderer runs it
         for (juce::int64 position = 0; position < frames; position += block)
         {
             for (int ch = 0; ch < 2; ++ch)

@@ -221,28 +221,27 @@ Automation Automation::circling (double turnSeconds)
     return automation;
 }
 
-double Automation::valueAt (Column column, double seconds) const noexcept
+Automation::Segment Automation::segmentAt (double seconds) const noexcept
+{
+    if (times.empty() || seconds <= times.front())
+        return {};
+    if (seconds >= times.back())
+        return { times.size() - 1, times.size() - 1, 0.0 };
+
+    const auto after = (size_t) (std::upper_bound (times.begin(), times.end(), seconds) - times.begin());
+    const auto before = after - 1;
+    return { before, after, (seconds - times[before]) / (times[after] - times[before]) };
+}
+
+double Automation::valueIn (Column column, Segment segment) const noexcept
 {
     const auto& v = values[(size_t) column];
     if (v.empty())
         return 0.0;
 
-    double value;
-    if (seconds <= times.front())
-    {
-        value = v.front();
-    }
-    else if (seconds >= times.back())
-    {
-        value = v.back();
-    }
-    else
-    {
-        const auto after = (size_t) (std::upper_bound (times.begin(), times.end(), seconds) - times.begin());
-        const auto before = after - 1;
-        const double fraction = (seconds - times[before]) / (times[after] - times[before]);
-        value = v[before] + (v[after] - v[before]) * fraction;
-    }
+    const double value = segment.before == segment.after
+                             ? v[segment.before]
+                             : v[segment.before] + (v[segment.after] - v[segment.before]) * segment.fraction;
     return column == azimuth ? wrapDegrees (value) : value;
 }
 
@@ -278,12 +277,13 @@ float Automation::toParameter (Column column, double value) noexcept
 
 void Automation::apply (CorvaneAudioProcessor& processor, double seconds) const
 {
+    const auto segment = segmentAt (seconds);
     for (int c = 0; c < numColumns; ++c)
     {
         const auto column = (Column) c;
         if (! has (column))
             continue;
-        const float parameter = toParameter (column, valueAt (column, seconds));
+        const float parameter = toParameter (column, valueIn (column, segment));
         const int index = parameterIndex (column);
         if (processor.getParameter (index) != parameter)
             processor.setParameter (index, parameter);

@@ -47,10 +47,6 @@ public:
     bool has (Column column) const noexcept { return ! values[(size_t) column].empty(); }
     int numKeyframes() const noexcept { return (int) times.size(); }
 
-    /** The value of a column (which the file has) at a time, in user units; azimuth within
-        -180..180. */
-    double valueAt (Column column, double seconds) const noexcept;
-
     /** Sets the processor's parameter of every column the file has to its value at that time.
         Parameters that already hold the value are left alone. */
     void apply (CorvaneAudioProcessor& processor, double seconds) const;
@@ -66,6 +62,18 @@ public:
     static int parameterIndex (Column column) noexcept;
 
 private:
+    /** Where a time falls: between keyframes before and after, fraction of the way; on one
+        keyframe (before == after) at either end. */
+    struct Segment
+    {
+        size_t before = 0, after = 0;
+        double fraction = 0.0;
+    };
+    Segment segmentAt (double seconds) const noexcept;
+    /** The value of a column (which the file has) there, in user units; azimuth within
+        -180..180. */
+    double valueIn (Column column, Segment segment) const noexcept;
+
     std::vector<double> times;
     std::array<std::vector<double>, numColumns> values;
 };

@@ -421,7 +421,7 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
         return chosen;
 
     // The track layout a host would give: the input's channels in, B-format out. prepareToPlay
-    // is not called: the layout is chosen explicitly, and there is no scene to show.
+    // is not called: the layout is chosen explicitly, and there is no scene or meter to show.
     CorvaneAudioProcessor processor;
     CorvaneAudioProcessor::BusesLayout buses;
     buses.inputBuses.add (juce::AudioChannelSet::discreteChannels (inputChannels));
@@ -429,6 +429,7 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
     if (! processor.setBusesLayout (buses))
         return juce::Result::fail ("the processor refused " + juce::String (inputChannels) + " input channels");
     processor.setRateAndBufferSizeDetails (sampleRate, options.blockSize);
+    processor.metersEnabled = false;
 
     if (state)
         processor.setStateInformation (state->getData(), (int) state->getSize());
