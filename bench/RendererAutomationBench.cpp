@@ -145,7 +145,14 @@ void processOnly (benchmark::State& state)
 }
 }   // namespace
 
-BENCHMARK (renderFile)->Arg (0)->Arg (1)->ArgName ("automation")->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (renderFile)
+    ->Arg (0)
+    ->Arg (1)
+    ->ArgName ("automation")
+    ->Unit (benchmark::kMillisecond)
+    ->MinTime (2.0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK (processOnly)
     ->Arg (0)
     ->Arg (1)

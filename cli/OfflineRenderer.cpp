@@ -2,6 +2,7 @@
 
 #include "BinauralOutput.h"
 #include "DemoSignal.h"
+#include "WritingThread.h"
 #include "engine/CorvaneAudioProcessor.h"
 #include "engine/StateBlock.h"
 
@@ -13,6 +14,8 @@
 namespace
 {
 constexpr int numOutputs = 4;
+/** About how many frames the render reads, processes and writes at a time. */
+constexpr int framesPerChunk = 8192;
 
 /** The layout a track of this many channels gets unless --layout says otherwise. */
 int defaultLayoutFor (int channels)
@@ -484,14 +487,52 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
         return juce::Result::fail ("cannot write " + juce::String (bits) + "-bit " + typeName (fileType) + " at " +
                                    juce::String (sampleRate) + " Hz to " + describeOutput (options.output));
 
-    juce::AudioBuffer<float> buffer (std::max (inputChannels, numOutputs), options.blockSize);
-    juce::MidiBuffer midi;
     std::array<double, numOutputs> sumOfSquares {};
     summary.peak = {};
     juce::int64 outputNotFinite = 0;
+    const bool binauralFromFuma = processor.idxOutputConfig.load() == 0;
+
+    // Runs on the writing thread, one chunk after another; what it adds up is read only after
+    // that thread has finished.
+    const auto writeBlock = [&] (juce::AudioBuffer<float>& buffer)
+    {
+        // The four channels side by side: each channel's sum is still added up in order, but the
+        // four sums no longer wait for one another.
+        const int n = buffer.getNumSamples();
+        float* const* channels = buffer.getArrayOfWritePointers();
+        for (int s = 0; s < n; ++s)
+        {
+            for (int k = 0; k < numOutputs; ++k)
+            {
+                float& sample = channels[k][s];
+                if (! std::isfinite (sample))
+                {
+                    sample = 0.0f;
+                    ++outputNotFinite;
+                }
+                sumOfSquares[(size_t) k] += (double) sample * (double) sample;
+                summary.peak[(size_t) k] = std::max (summary.peak[(size_t) k], std::abs (sample));
+            }
+        }
+
+        if (! writer->writeFromAudioSampleBuffer (buffer, 0, n) || stream.writeError() != 0)
+            return juce::Result::fail (
+                "writing " + describeOutput (options.output) +
+                " failed: " + FileAccess::describeError (stream.writeError() != 0 ? stream.writeError() : EIO));
+        if (options.binauralFile.isNotEmpty())
+            return binaural.write (buffer, n, binauralFromFuma);
+        return juce::Result::ok();
+    };
+
+    // The writing thread gets several blocks at a time: waking it for every block would cost
+    // more than the work it takes over.
+    const int chunkLength = options.blockSize * std::max (1, framesPerChunk / options.blockSize);
+    WritingThread writing (std::max (inputChannels, numOutputs), chunkLength, writeBlock);
+    juce::MidiBuffer midi;
 
     const auto abandon = [&] (const juce::String& message)
     {
+        writing.stop();
         writer.reset();
         target.discard();
         stateTarget.discard();
@@ -501,50 +542,41 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, RenderSummar
 
     for (juce::int64 position = 0; position < length;)
     {
-        const int n = (int) std::min ((juce::int64) options.blockSize, length - position);
-        buffer.setSize (buffer.getNumChannels(), n, false, false, true);
-        buffer.clear();
+        auto* buffer = writing.nextToFill();
+        if (buffer == nullptr)
+            return abandon (writing.finish().getErrorMessage());
+
+        const int n = (int) std::min ((juce::int64) chunkLength, length - position);
+        buffer->setSize (buffer->getNumChannels(), n, false, false, true);
+        buffer->clear();
         if (options.demo)
         {
-            demoReader->read (&buffer, 0, n, position, true, true);
+            demoReader->read (buffer, 0, n, position, true, true);
         }
         else
         {
-            if (auto read = readInputBlock (options, buffer, position, n); read.failed())
+            if (auto read = readInputBlock (options, *buffer, position, n); read.failed())
                 return abandon (read.getErrorMessage());
         }
 
-        if (automation.isEmpty())
-            processor.processBlock (buffer, midi);
-        else
-            automation.process (processor, buffer, midi, position, sampleRate);
-
-        for (int k = 0; k < numOutputs; ++k)
+        // The processor sees the blocks a host with this block size would give it.
+        for (int offset = 0; offset < n; offset += options.blockSize)
         {
-            float* samples = buffer.getWritePointer (k);
-            for (int s = 0; s < n; ++s)
-            {
-                if (! std::isfinite (samples[s]))
-                {
-                    samples[s] = 0.0f;
-                    ++outputNotFinite;
-                }
-                sumOfSquares[(size_t) k] += (double) samples[s] * (double) samples[s];
-                summary.peak[(size_t) k] = std::max (summary.peak[(size_t) k], std::abs (samples[s]));
-            }
+            juce::AudioBuffer<float> block (buffer->getArrayOfWritePointers(), buffer->getNumChannels(), offset,
+                                            std::min (options.blockSize, n - offset));
+            if (automation.isEmpty())
+                processor.processBlock (block, midi);
+            else
+                automation.process (processor, block, midi, position + offset, sampleRate);
         }
-
-        if (! writer->writeFromAudioSampleBuffer (buffer, 0, n) || stream.writeError() != 0)
-            return abandon ("writing " + describeOutput (options.output) + " failed: " +
-                            FileAccess::describeError (stream.writeError() != 0 ? stream.writeError() : EIO));
-        if (options.binauralFile.isNotEmpty())
-            if (auto written = binaural.write (buffer, n, processor.idxOutputConfig.load() == 0); written.failed())
-                return abandon (written.getErrorMessage());
+        writing.handOver();
 
         position += n;
         if (progress)
             progress ((double) position / (double) length, (double) length / sampleRate);
     }
+    if (auto written = writing.finish(); written.failed())
+        return abandon (written.getErrorMessage());
 
     // The writer's last header update (left out where the stream cannot go back).
     writer.reset();
