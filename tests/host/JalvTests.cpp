@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 namespace
@@ -62,24 +63,35 @@ protected:
 
 void Jalv::checkEncoding()
 {
-    Background jalv ("jalv -n orvelpan -x " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1", true);
-    Background source ("jack_simple_client orvelsine >/dev/null 2>&1");
-    ASSERT_TRUE (waitFor ("jack_lsp | grep -q 'orvelpan:audio_out_4' && jack_lsp | grep -q 'orvelsine:output2'", 30000))
-        << "jalv or the signal source did not register its ports: " << portList();
-
-    ASSERT_TRUE (
-        run ("jack_connect orvelsine:output1 orvelpan:audio_in_1 && jack_connect orvelsine:output2 orvelpan:audio_in_2",
-             5000));
-
     const juce::TemporaryFile recording (".wav");
     const auto file = recording.getFile().getFullPathName();
-    juce::String recorderOutput;
-    ASSERT_TRUE (record (file, 2,
-                         "orvelsine:output1 orvelsine:output2 orvelpan:audio_out_1 orvelpan:audio_out_2 "
-                         "orvelpan:audio_out_3 orvelpan:audio_out_4",
-                         &recorderOutput))
-        << "jack_rec: " << recorderOutput << "\nports: " << portList()
-        << "\njalv running: " << jalv.process.isRunning();
+    juce::String recorderOutput, ports;
+    bool recorded = false, jalvRan = false;
+
+    // On a heavily loaded machine the dummy server has been seen to stop running a client's
+    // graph for good (every take of jack_rec downstream of it stalls); fresh clients start over.
+    for (int attempt = 0; attempt < 2 && ! recorded; ++attempt)
+    {
+        Background jalv ("jalv -n orvelpan -x " + quoted (ORVEL_LV2_URI) + " >/dev/null 2>&1", true);
+        Background source ("jack_simple_client orvelsine >/dev/null 2>&1");
+        ASSERT_TRUE (
+            waitFor ("jack_lsp | grep -q 'orvelpan:audio_out_4' && jack_lsp | grep -q 'orvelsine:output2'", 30000))
+            << "jalv or the signal source did not register its ports: " << portList();
+
+        ASSERT_TRUE (run (
+            "jack_connect orvelsine:output1 orvelpan:audio_in_1 && jack_connect orvelsine:output2 orvelpan:audio_in_2",
+            5000));
+
+        recorded = record (file, 2,
+                           "orvelsine:output1 orvelsine:output2 orvelpan:audio_out_1 orvelpan:audio_out_2 "
+                           "orvelpan:audio_out_3 orvelpan:audio_out_4",
+                           &recorderOutput);
+        ports = portList();
+        jalvRan = jalv.process.isRunning();
+        if (! recorded)
+            std::cout << "jalv: every take stalled (jalv running: " << jalvRan << "); trying with fresh clients\n";
+    }
+    ASSERT_TRUE (recorded) << "jack_rec: " << recorderOutput << "\nports: " << ports << "\njalv running: " << jalvRan;
 
     juce::AudioFormatManager manager;
     manager.registerBasicFormats();
