@@ -54,9 +54,8 @@ protected:
     {
         if (! juce::File (binauralDefaultSofa).existsAsFile())
             GTEST_SKIP() << "no HRIR set installed (scripts/setup.sh installs libmysofa1)";
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("orvel-binaural-test", "", false);
-        ASSERT_TRUE (folder.createDirectory());
+        folder = makeScratchFolder ("orvel-binaural-test");
+        ASSERT_TRUE (folder.isDirectory());
     }
 
     void TearDown() override { folder.deleteRecursively(); }

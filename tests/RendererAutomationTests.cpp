@@ -208,9 +208,8 @@ class RendererAutomation : public testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("orvel-automation-test", "", false);
-        ASSERT_TRUE (folder.createDirectory());
+        folder = makeScratchFolder ("orvel-automation-test");
+        ASSERT_TRUE (folder.isDirectory());
     }
 
     void TearDown() override { folder.deleteRecursively(); }

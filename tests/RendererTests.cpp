@@ -69,9 +69,8 @@ class Renderer : public testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("orvel-render-test", "", false);
-        ASSERT_TRUE (folder.createDirectory());
+        folder = makeScratchFolder ("orvel-render-test");
+        ASSERT_TRUE (folder.isDirectory());
     }
 
     void TearDown() override { folder.deleteRecursively(); }
