@@ -15,7 +15,7 @@ namespace
 {
 constexpr int numOutputs = 4;
 /** About how many frames the render reads, processes and writes at a time. */
-constexpr int framesPerChunk = 8192;
+constexpr int framesPerChunk = 32768;
 
 /** The layout a track of this many channels gets unless --layout says otherwise. */
 int defaultLayoutFor (int channels)
