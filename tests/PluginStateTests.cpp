@@ -598,6 +598,8 @@ TEST_F (PluginState, TheTextIsTheFirstLengthBytesOrWhatThereIs)
         restore (p, blockWith (c.bytes, c.length));
         EXPECT_EQ (p.guiNeedsRefresh.load(), c.restores) << c.what;
         if (c.restores && c.bytes != "<Root/>")
+        {
             EXPECT_EQ (p.getParameter (4), 0.3f) << c.what;
+        }
     }
 }

@@ -952,13 +952,21 @@ TEST_F (RendererSafety, HostileCasesNeverTouchWhatTheyDoNotOwn)
 
         EXPECT_EQ (run.exitCode, c.exitCode) << run.err;
         if (std::string (c.stderrHas).empty())
+        {
             EXPECT_EQ (run.err, "");
+        }
         else
+        {
             EXPECT_NE (run.err.find (c.stderrHas), std::string::npos) << run.err;
+        }
         if (c.exitCode != 0 && c.signal == 0)
+        {
             EXPECT_EQ (run.err.rfind ("orvel-pan-render: ", 0), 0u) << run.err;
+        }
         if (c.signal != 0)
+        {
             EXPECT_TRUE (signalled) << "the render ended before the signal";
+        }
         if (c.check)
             c.check (*this, run);
 
@@ -1005,7 +1013,9 @@ TEST_F (RendererSafety, FuzzerFindingsRenderOrAreRefusedCleanly)
         const auto run = runRenderer ({ "--quiet", path ("found"), path ("out.wav") }, base / "logs");
         EXPECT_TRUE (run.exitCode == 0 || run.exitCode == 1) << run.exitCode << ": " << run.err;
         if (run.exitCode == 1)
+        {
             EXPECT_EQ (run.err.rfind ("orvel-pan-render: ", 0), 0u) << run.err;
+        }
         EXPECT_FALSE (hasTemporaryFile (dir));
         auto after = snapshot (dir);
         after.erase ("out.wav");

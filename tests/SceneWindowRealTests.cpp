@@ -53,7 +53,9 @@ protected:
         (X11 managers place the frame at the position a client asks for). */
     static juce::Rectangle<int> contentAt (TransparentWindow& w, juce::Rectangle<int> asked)
     {
-        const auto frame = w.getPeer() != nullptr ? w.getPeer()->getFrameSize() : juce::BorderSize<int>();
+        const auto known =
+            w.getPeer() != nullptr ? w.getPeer()->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize();
+        const auto frame = known ? *known : juce::BorderSize<int>();
         return asked.translated (frame.getLeft(), frame.getTop());
     }
 
