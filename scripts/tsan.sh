@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the unit-test program with ThreadSanitizer (Debian's clang, through ccache) into
-# build/tsan and runs the thread stress tests and the scene registry tests under it. Every race
-# report goes to build/tsan/tsan-report.txt; the script ends with a summary of the reports, by
-# where the racing accesses are (our code or JUCE's).
-# Usage: scripts/tsan.sh [gtest filter]   (default: the stress and scene registry tests)
+# build/tsan and runs the thread stress tests, the scene registry tests and the renderer's
+# writing thread under it. Every race report goes to build/tsan/tsan-report.txt; the script ends
+# with a summary of the reports, by where the racing accesses are (our code or JUCE's).
+# Usage: scripts/tsan.sh [gtest filter]   (default: the tests named above)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${ORVEL_TSAN_BUILD:-build/tsan}"
-filter="${1:-ThreadStress*:*ParameterWriters*:*ConfigurationAgainstDetection*:SceneRegistry*}"
+filter="${1:-ThreadStress*:*ParameterWriters*:*ConfigurationAgainstDetection*:SceneRegistry*:WritingThread*}"
 jobs="${ORVEL_JOBS:-2}"
 
 launcher=()
