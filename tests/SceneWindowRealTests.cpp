@@ -82,6 +82,19 @@ protected:
         return w.isPlacementSettled() && w.getBounds() == bounds && stored() == bounds;
     }
 
+    /** Shows the window as the scene saved it (at 100, 100, 535 x 320) and waits until it is
+        showing there. */
+    bool showAsSavedAndWait (TransparentWindow& w)
+    {
+        registry.transparentWindowIsVisible = true;
+        registry.showOrHideWindowAsSaved();
+        return dispatchUntil ([&] { return w.isShowing(); }) && dispatchUntil (
+                                                                    [&] {
+                                                                        return contentIsAt (w, { 100, 100, 535, 320 });
+                                                                    },
+                                                                    5000);
+    }
+
     /** Lets the window manager and the server answer. */
     static void settle (int milliseconds = 300)
     {
@@ -119,15 +132,7 @@ TEST_F (SceneWindowReal, ComesWithTheFirstPreparedInstanceSurvivesInstancesLeavi
     EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (100, 100, 535, 320));
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopComponentsBefore + 1);
 
-    registry.transparentWindowIsVisible = true;
-    registry.showOrHideWindowAsSaved();
-    ASSERT_TRUE (dispatchUntil ([&] { return w.isShowing(); }));
-    ASSERT_TRUE (dispatchUntil (
-        [&] {
-            return contentIsAt (w, { 100, 100, 535, 320 });
-        },
-        5000))
-        << w.getBounds().toString();
+    ASSERT_TRUE (showAsSavedAndWait (w)) << w.getBounds().toString();
     settle();
 
     // Hover and drag the third instance on the map.
@@ -180,15 +185,7 @@ TEST_F (SceneWindowReal, MovesAndResizesAreStoredSavedAndRestoredStateMovesShows
     a.prepareToPlay (48000.0, 512);
     ASSERT_NE (registry.getSceneWindow(), nullptr);
     auto& w = window();
-    registry.transparentWindowIsVisible = true;
-    registry.showOrHideWindowAsSaved();
-    ASSERT_TRUE (dispatchUntil ([&] { return w.isShowing(); }));
-    ASSERT_TRUE (dispatchUntil (
-        [&] {
-            return contentIsAt (w, { 100, 100, 535, 320 });
-        },
-        5000))
-        << w.getBounds().toString();
+    ASSERT_TRUE (showAsSavedAndWait (w)) << w.getBounds().toString();
     settle();
 
     struct Move
@@ -273,15 +270,7 @@ TEST_F (SceneWindowReal, WithoutCompositingTheWindowIsOpaqueAndReadableNotBlack)
     auto& w = window();
     EXPECT_TRUE (w.isOpaque());
     EXPECT_EQ (w.getBackgroundColour(), juce::Colour (TransparentWindow::opaqueBackground));
-    registry.transparentWindowIsVisible = true;
-    registry.showOrHideWindowAsSaved();
-    ASSERT_TRUE (dispatchUntil ([&] { return w.isShowing(); }));
-    ASSERT_TRUE (dispatchUntil (
-        [&] {
-            return contentIsAt (w, { 100, 100, 535, 320 });
-        },
-        5000))
-        << w.getBounds().toString();
+    ASSERT_TRUE (showAsSavedAndWait (w)) << w.getBounds().toString();
     settle (600);
 
     const auto folder = juce::File (juce::SystemStats::getEnvironmentVariable (
